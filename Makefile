@@ -1,0 +1,40 @@
+# make run    build (Release) and start the program; ARGS="..." passes options
+# make test   build with the sanitizers and run every test
+# make bench  build the benchmarks (Release) and run them
+# make fuzz   build the libFuzzer targets with clang and run each for a while
+# make format apply clang-format to the sources
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 30
+
+.PHONY: run test bench fuzz format deps build clean
+
+deps:
+	@./scripts/install-deps
+
+build: deps
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DGALILEAN_TESTS=OFF
+	cmake --build build/release -j $(JOBS)
+
+run: build
+	./build/release/src/galilean $(ARGS)
+
+test: deps
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DGALILEAN_SANITIZE=ON
+	cmake --build build/test -j $(JOBS)
+	ctest --test-dir build/test --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DGALILEAN_TESTS=OFF -DGALILEAN_BENCHMARKS=ON
+	cmake --build build/bench -j $(JOBS)
+	@for b in build/bench/bench/*_bench; do echo "== $$b"; $$b; done
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DGALILEAN_TESTS=OFF -DGALILEAN_FUZZ=ON -DGALILEAN_WINDOW=OFF -DGALILEAN_TERMINAL=OFF
+	cmake --build build/fuzz -j $(JOBS)
+	@for f in build/fuzz/fuzz/*_fuzz; do echo "== $$f"; $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 || exit 1; done
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build

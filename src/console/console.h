@@ -1,0 +1,133 @@
+// The Console: the emulated PC as the program sees it.  Screen modes, the text
+// grid with its cursor and scrolling, the pixel plane, the printer, the
+// keyboard's type-ahead buffer, the line editor of askLine, the clock and the
+// bell.  Rows and columns are 1-based, pixels 0-based from the top left.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/frontend.h"
+#include "console/keys.h"
+#include "console/printer.h"
+#include "console/video.h"
+
+namespace galilean::console {
+
+// A saved rectangle of pixels (colour numbers, row-major).
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
+enum class FieldKind { Text, Integer16, Double };
+
+// One value read by askLine: `text` for a text field, `number` for a numeric
+// field (an Integer16 field holds a whole number from -32768 to 32767).
+struct FieldValue {
+  std::string text;
+  double number = 0;
+};
+
+// The input points the trace records.
+enum class InputPoint { Prompt, KeyWait, Poll, End };
+
+class Console {
+ public:
+  Console(Frontend& frontend, PrinterPort& printer);
+
+  // --- mode and screen -------------------------------------------------
+  void setTextMode(int columns);                     // 40 or 80
+  void setGraphicsMode(int width);                   // 320 (burst kept) or 640
+  void setGraphicsMode(int width, bool colourBurst);  // 320 with a burst setting
+  void setColours(int first, int second);             // text: fg, bg; 320: bg, palette
+  void setColours(int foreground, int background, int border);
+  void keyLegendOff();
+  void clearScreen();
+  void moveCursor(int row, int column);
+
+  // --- text output (screen, or printer while toPrinter is in force) -----
+  void printText(std::string_view text);
+  void printLine(std::string_view text = {});
+  void printNumber(double value);
+  void printFormatted(std::string_view picture, double value);
+  void tabTo(int column);
+  void toPrinter();
+  static std::string formatNumber(double value);
+  // The text printFormatted writes (without its line end).
+  static std::string formatPicture(std::string_view picture, double value);
+
+  // --- keyboard, clock, bell ---------------------------------------------
+  std::vector<FieldValue> askLine(std::string_view prompt, bool questionMark,
+                                  std::span<const FieldKind> fields);
+  // Non-blocking poll: empty when no key waits; one character; or code 0 and
+  // the scan code for a key without a character.
+  std::string readKey();
+  // A blocking wait for a key (the program's "call readKey until it gives a
+  // key"), leaving the processor idle; returns the key as readKey gives it.
+  std::string waitKey();
+  void flushTypeAhead();
+  void beep();
+  int clockSeconds();
+  // Leaves the processor idle until shortly after the clock's next whole
+  // second: what a loop that polls clockSeconds calls between its polls.
+  void idleUntilNextSecond();
+
+  // --- graphics (silently clipped at the screen's edge) -------------------
+  void plotPoint(int x, int y, int colour);
+  void plotForeground(int x, int y);
+  void plotBackground(int x, int y);
+  int readPoint(int x, int y) const;
+  void drawLine(int x1, int y1, int x2, int y2, std::optional<int> colour = std::nullopt);
+  void drawCircle(int x, int y, double radius, std::optional<int> colour = std::nullopt);
+  void fillArea(int x, int y, std::optional<int> paint = std::nullopt,
+                std::optional<int> border = std::nullopt);
+  Image saveImage(int x1, int y1, int x2, int y2) const;
+  void putImage(int x, int y, const Image& image);  // the action copy
+
+  // --- for front ends, dumps and tests ------------------------------------
+  const VideoState& video() const { return video_; }
+  int beepCount() const { return beeps_; }
+  bool printerRouted() const { return toPrinter_; }
+  int printerColumn() const { return printerColumn_; }
+  // Called at every input point after the screen is up to date (the trace).
+  void setInputObserver(std::function<void(InputPoint)> observer) {
+    observer_ = std::move(observer);
+  }
+  void notifyEnd();  // the program's end: the last trace snapshot
+  void flushPrinter();
+  Frontend& frontend() { return frontend_; }
+
+  // The longest line askLine accepts, as on the PC; further keys are ignored.
+  static constexpr std::size_t kMaxLineLength = 255;
+
+ private:
+  Frontend& frontend_;
+  PrinterPort& printer_;
+  VideoState video_;
+  KeyBuffer keys_;
+  bool keyLegend_ = true;
+  bool toPrinter_ = false;
+  int printerColumn_ = 1;
+  int beeps_ = 0;
+  std::function<void(InputPoint)> observer_;
+  // Implementation helpers live in console.cpp.
+  friend class ConsoleAccess;
+};
+
+// The askLine field splitter on its own: splits `line` into `fields`.  Returns
+// the values, or no value with `overflow` set when an Integer16 field is out of
+// range (the Console then writes "Overflow" before "Redo from start").
+struct SplitResult {
+  std::optional<std::vector<FieldValue>> values;
+  bool overflow = false;
+};
+SplitResult splitFields(std::string_view line, std::span<const FieldKind> fields);
+
+}  // namespace galilean::console

@@ -1,0 +1,28 @@
+// Factories of the interactive front ends.  The window front end exists when
+// the build found SDL2 (GALILEAN_HAVE_SDL), the terminal front end when it
+// found ncursesw (GALILEAN_HAVE_CURSES); their sources are window_*.cpp and
+// terminal_*.cpp.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/frontend.h"
+
+namespace galilean::platform {
+
+struct FrontendOptions {
+  double paceStepsPerSecond = 8;  // continuous run with delay 0; 0 = unlimited
+};
+
+// True when DISPLAY or WAYLAND_DISPLAY is set and SDL's video starts.
+bool windowAvailable();
+// Null with `error` set when the window cannot be opened.
+std::unique_ptr<console::Frontend> makeWindowFrontend(const FrontendOptions& options,
+                                                      std::string& error);
+
+// Null with `error` set when the terminal cannot be used.
+std::unique_ptr<console::Frontend> makeTerminalFrontend(const FrontendOptions& options,
+                                                        std::string& error);
+
+}  // namespace galilean::platform

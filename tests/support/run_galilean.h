@@ -1,0 +1,117 @@
+// Runs the real galilean binary headless for end-to-end tests and collects what
+// it wrote: exit status, standard output and error, trace, screen text,
+// printer bytes.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace galilean::testing {
+
+inline std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+struct RunResult {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out, err;
+  std::string trace;       // --trace file
+  std::string screenText;  // --screen-text file
+  std::string printer;     // --printer file
+  std::filesystem::path dir;  // where the files are (kept for --screenshot)
+  std::filesystem::path screenshot() const { return dir / "screen.png"; }
+};
+
+// A fresh scratch directory per call.
+inline std::filesystem::path scratchDirectory() {
+  static std::atomic<int> counter{0};
+  auto dir = std::filesystem::temp_directory_path() /
+             ("galilean-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// Runs `galilean --headless --keys KEYS --trace ... --screen-text ... --printer ...
+// --screenshot ... EXTRA...`.  Pass the keys exactly as the key-script syntax
+// writes them (so "\\r" in C++ source for the escape \r, or "\r" for a real
+// carriage return, which the script reads as Enter too).
+inline RunResult runGalilean(const std::string& keys, std::vector<std::string> extra = {},
+                             bool withDumps = true) {
+  RunResult result;
+  result.dir = scratchDirectory();
+  std::vector<std::string> args = {GALILEAN_BINARY, "--headless", "--keys", keys};
+  if (withDumps) {
+    for (const auto& [flag, name] : {std::pair{"--trace", "trace.txt"},
+                                     std::pair{"--screen-text", "screen.txt"},
+                                     std::pair{"--printer", "printer.txt"},
+                                     std::pair{"--screenshot", "screen.png"}}) {
+      args.push_back(flag);
+      args.push_back((result.dir / name).string());
+    }
+  }
+  args.insert(args.end(), extra.begin(), extra.end());
+
+  const auto outPath = result.dir / "stdout.txt";
+  const auto errPath = result.dir / "stderr.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, GALILEAN_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.out = readFile(outPath);
+  result.err = readFile(errPath);
+  result.trace = readFile(result.dir / "trace.txt");
+  result.screenText = readFile(result.dir / "screen.txt");
+  result.printer = readFile(result.dir / "printer.txt");
+  return result;
+}
+
+// One snapshot of a --trace file: its header and its 25 lines.
+struct Snapshot {
+  std::string header;
+  std::vector<std::string> rows;  // rows[0] is row 1
+  // Row r (1-25), trailing blanks already removed by the trace.
+  const std::string& row(int r) const { return rows.at(static_cast<std::size_t>(r - 1)); }
+};
+
+inline std::vector<Snapshot> parseTrace(const std::string& trace) {
+  std::vector<Snapshot> snapshots;
+  std::istringstream in(trace);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("=== ", 0) == 0) {
+      snapshots.push_back(Snapshot{line, {}});
+    } else if (!snapshots.empty()) {
+      snapshots.back().rows.push_back(line);
+    }
+  }
+  return snapshots;
+}
+
+}  // namespace galilean::testing

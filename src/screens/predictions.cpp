@@ -1,0 +1,115 @@
+// The printed predictions: while the printer is on and time runs forward,
+// one line for every step in which a satellite's phenomenon changed, with a
+// heading on every page and a form feed after 58 counted lines.
+#include <cmath>
+#include <string>
+
+#include "flow/program.h"
+
+namespace galilean::program {
+
+namespace {
+
+using console::Console;
+
+constexpr const char* kPageHeading[] = {
+    "Predictions for the Phenomena of the Satellites of Jupiter.",
+    "===========================================================",
+    "Accuracy and proper sequence of events are a function of the",
+    "interval of inquiry and the periods of the printer activity.",
+    "",
+    "   Date       Time                Configuration         Phenomena",
+    "",
+};
+
+constexpr int kLongitudeLength = 29;
+constexpr int kJupiterPosition = 15;
+constexpr int kPhenomenaColumn = 56;
+constexpr int kLinesPerPage = 58;
+
+// One position stands for two Jupiter radii, west (positive X) to the left;
+// Jupiter stands at position 15 over whatever lies there.
+std::string buildLongitudeLine(const Program& p) {
+  std::string line(kLongitudeLength, ' ');
+  for (char body : p.screen.weConfiguration) {
+    if (body < '1' || body > '4') continue;  // "J", placed last
+    const auto m = static_cast<std::size_t>(body - '0');
+    const double x = p.satellites.prevX[m];  // X itself is spent by the W-E ordering
+    double position = std::nearbyint(kJupiterPosition - x / 2);
+    // A satellite's distance keeps it within 2 to 28; the clamp only keeps a
+    // wild value inside the line.
+    if (!(position >= 1)) position = 1;
+    if (position > kLongitudeLength) position = kLongitudeLength;
+    const auto at = static_cast<std::size_t>(position) - 1;
+    const std::string symbol =
+        p.satellites.state[m] == 5 ? p.labels.eclipseLetters[m] : std::string(1, body);
+    line[at] = line[at] == ' ' ? (symbol.empty() ? body : symbol[0]) : 'X';
+  }
+  line[kJupiterPosition - 1] = 'J';
+  return line;
+}
+
+const std::string& transitionLabel(const Program& p, int from, int to) {
+  static const std::string kNone(10, ' ');
+  if (from < 0 || from > 7 || to < 0 || to > 7) return kNone;
+  return p.labels.transitionLabels[static_cast<std::size_t>(from)][static_cast<std::size_t>(to)];
+}
+
+}  // namespace
+
+void printPredictions(Program& p) {
+  if (p.run.intervalSigned <= 0) return;  // nothing is logged while time runs backwards
+  Console& c = p.console;
+  PrinterLog& log = p.printer;
+
+  if (log.printerHeaderState == 0) {
+    for (const char* line : kPageHeading) {
+      c.toPrinter();
+      c.printLine(line);
+    }
+    log.printerLineCount = 7;
+  }
+  if (log.printerUsed == 0) {
+    log.printerHeaderState = -1;
+    log.printerUsed = 1;
+  }
+  if (log.printerHeaderState == -1) {
+    c.toPrinter();
+    c.printText("::: Current accuracy (interval) = ");
+    c.toPrinter();
+    c.printNumber(p.run.intervalSigned);
+    c.toPrinter();
+    c.printLine("mins");
+    c.toPrinter();
+    c.printLine();
+    log.printerLineCount = static_cast<std::int16_t>(log.printerLineCount + 3);
+  }
+  log.printerHeaderState = 1;
+
+  std::string eventText;
+  for (std::size_t i = 1; i <= 4; ++i) {
+    auto& printed = p.satellites.printedState[i];
+    const std::int16_t state = p.satellites.state[i];
+    if (state == printed) continue;
+    eventText +=
+        Console::formatNumber(static_cast<double>(i)) + ": " + transitionLabel(p, printed, state);
+    printed = state;
+  }
+  if (eventText.empty()) return;
+
+  c.toPrinter();
+  c.printText(p.screen.dateTimeLine + " " + buildLongitudeLine(p) + " ");
+  c.toPrinter();
+  c.tabTo(kPhenomenaColumn);
+  c.toPrinter();
+  c.printLine(eventText);
+
+  log.printerLineCount = static_cast<std::int16_t>(log.printerLineCount + 1);
+  if (log.printerLineCount >= kLinesPerPage) {
+    c.toPrinter();
+    c.printLine("\f");
+    log.printerHeaderState = 0;
+  }
+}
+
+}  // namespace galilean::program

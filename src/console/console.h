@@ -43,8 +43,8 @@ class Console {
   Console(Frontend& frontend, PrinterPort& printer);
 
   // --- mode and screen -------------------------------------------------
-  void setTextMode(int columns);                     // 40 or 80
-  void setGraphicsMode(int width);                   // 320 (burst kept) or 640
+  void setTextMode(int columns);                      // 40 or 80
+  void setGraphicsMode(int width);                    // 320 (burst kept) or 640
   void setGraphicsMode(int width, bool colourBurst);  // 320 with a burst setting
   void setColours(int first, int second);             // text: fg, bg; 320: bg, palette
   void setColours(int foreground, int background, int border);
@@ -117,6 +117,26 @@ class Console {
   int printerColumn_ = 1;
   int beeps_ = 0;
   std::function<void(InputPoint)> observer_;
+  // The text attribute of the text modes (foreground 0-15, background 0-7).
+  int foreground_ = 7;
+  int background_ = 0;
+  // Counts the scrolls of the text window, so the line editor can find its
+  // echoed characters after the window scrolled under them.
+  std::uint64_t scrolls_ = 0;
+
+  void changed() { ++video_.generation; }
+  void resetMode(ScreenMode mode);
+  int foregroundColour() const;  // the graphics modes' text and drawing colour
+  void clearCell(int row, int column);
+  void putCharacter(std::uint8_t character);  // at the cursor, no line wrap
+  void scrollWindow();
+  // Items, characters and line ends to the screen or, while routed, the printer.
+  void writeItem(std::string_view item);
+  void writeCharacter(std::uint8_t character);
+  void endLine();
+  bool inPicture(int x, int y) const;
+  void setPixel(int x, int y, int colour);
+  std::string readEditedLine();
   // Implementation helpers live in console.cpp.
   friend class ConsoleAccess;
 };

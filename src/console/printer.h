@@ -39,6 +39,8 @@ class FilePrinter final : public PrinterPort {
   std::string path_;
   std::FILE* file_ = nullptr;
   bool failed_ = false;
+  std::string failure_;  // the error reported, repeated on any later use
+  [[noreturn]] void fail(std::string message);
 };
 
 // Keeps the bytes in memory (tests).

@@ -1,0 +1,59 @@
+#include "platform/headless.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace galilean::platform {
+
+using console::KeyDemand;
+
+namespace {
+constexpr std::int64_t kMicrosecondsPerDay = 86'400'000'000;
+}
+
+HeadlessFrontend::HeadlessFrontend(std::vector<ScriptItem> script)
+    : script_(script.begin(), script.end()),
+      microseconds_(static_cast<std::int64_t>(kStartSecondsOfDay * 1e6)) {}
+
+void HeadlessFrontend::collectKeys(console::KeyBuffer& keys, KeyDemand demand) {
+  if (demand == KeyDemand::Pump) return;
+  if (demand == KeyDemand::Wait) {
+    while (!script_.empty() && std::holds_alternative<SkipPolls>(script_.front())) {
+      script_.pop_front();
+    }
+    if (!keys.empty()) return;
+    if (script_.empty()) throw console::ProgramExit{3};
+    keys.push_back(std::get<console::Key>(script_.front()));
+    script_.pop_front();
+    return;
+  }
+  // Poll.
+  if (!keys.empty()) return;
+  while (!script_.empty()) {
+    if (auto* skip = std::get_if<SkipPolls>(&script_.front())) {
+      if (skip->polls <= 0) {
+        script_.pop_front();
+        continue;
+      }
+      if (--skip->polls == 0) script_.pop_front();
+      return;
+    }
+    keys.push_back(std::get<console::Key>(script_.front()));
+    script_.pop_front();
+    return;
+  }
+}
+
+double HeadlessFrontend::secondsOfDay() {
+  return static_cast<double>(microseconds_ % kMicrosecondsPerDay) / 1e6;
+}
+
+void HeadlessFrontend::sleepFor(double seconds) {
+  if (!(seconds > 0)) return;  // also NaN
+  // A sleep of more than a day is as good as a day: the clock only tells the time of day.
+  const double micro = std::min(seconds, 86'400.0) * 1e6;
+  microseconds_ += std::max<std::int64_t>(1, std::llround(micro));
+  microseconds_ %= kMicrosecondsPerDay;
+}
+
+}  // namespace galilean::platform

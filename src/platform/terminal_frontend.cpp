@@ -1,0 +1,552 @@
+// The terminal front end: the emulated screen drawn with ncursesw in an 80x25
+// area of the terminal, keys read as raw bytes from standard input and decoded
+// by decodeTerminalInput, the real-time clock, idle waits on poll(2).
+//
+// Signals: SIGINT, SIGTERM and SIGHUP only set a flag and wake the poll
+// through a self-pipe; the next front-end call throws ProgramExit{128 +
+// signal}, so the program unwinds, the printer is flushed and the terminal is
+// restored by the destructor.  With the terminal in raw mode Ctrl-C arrives as
+// a byte and ends the program the same way.  A second signal that finds the
+// first one still unanswered restores the terminal's modes from the handler
+// and exits at once.
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <deque>
+#include <string>
+#include <unordered_map>
+
+#include "platform/frontends.h"
+#include "platform/termkeys.h"
+#include "platform/termview.h"
+
+namespace galilean::platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using console::Key;
+using console::KeyBuffer;
+using console::KeyDemand;
+using console::ProgramExit;
+using console::VideoState;
+
+// How long a lone ESC waits for the rest of a sequence before it counts as the
+// Escape key (terminals send a sequence in one write; a person is slower).
+constexpr auto kEscapeDelay = std::chrono::milliseconds(40);
+// The most updates of the terminal a second while the program draws.
+constexpr auto kFrameInterval = std::chrono::microseconds(1'000'000 / 60);
+constexpr double kSlowestPace = 0.5;
+constexpr double kFastestPace = 1024;
+
+// --- state shared with the signal handlers ------------------------------------
+
+volatile std::sig_atomic_t gSignal = 0;   // the first ending signal, 0 while none
+volatile std::sig_atomic_t gResized = 0;  // SIGWINCH seen
+volatile std::sig_atomic_t gActive = 0;   // the terminal is in curses mode
+int gWakeWrite = -1;                      // self-pipe, written by the handlers
+struct termios gSavedModes {};            // the terminal's modes before curses
+// Terminal strings that undo curses' screen (leave the alternate screen, show
+// the cursor, plain attributes), for the handler's last-resort restore.
+char gUndoScreen[256];
+std::size_t gUndoScreenLength = 0;
+
+void wake(char why) {
+  if (gWakeWrite >= 0) {
+    [[maybe_unused]] const auto n = ::write(gWakeWrite, &why, 1);
+  }
+}
+
+extern "C" void onEndingSignal(int signal) {
+  const int savedErrno = errno;
+  if (gSignal != 0 && gActive) {
+    // The program did not come back to the front end after the first signal.
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
+    if (gUndoScreenLength > 0) {
+      [[maybe_unused]] const auto n = ::write(STDOUT_FILENO, gUndoScreen, gUndoScreenLength);
+    }
+    ::_exit(128 + signal);
+  }
+  gSignal = signal;
+  wake('s');
+  errno = savedErrno;
+}
+
+extern "C" void onResize(int) {
+  const int savedErrno = errno;
+  gResized = 1;
+  wake('w');
+  errno = savedErrno;
+}
+
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+
+class TerminalFrontend;
+TerminalFrontend* gInstance = nullptr;
+void restoreAtExit();
+
+bool isUsableString(const char* s) { return s != nullptr && s != reinterpret_cast<char*>(-1); }
+
+void appendUndo(const char* capability) {
+  char* s = ::tigetstr(const_cast<char*>(capability));
+  if (!isUsableString(s)) return;
+  const std::size_t n = std::strlen(s);
+  if (gUndoScreenLength + n > sizeof gUndoScreen) return;
+  std::memcpy(gUndoScreen + gUndoScreenLength, s, n);
+  gUndoScreenLength += n;
+}
+
+class TerminalFrontend final : public console::Frontend {
+ public:
+  explicit TerminalFrontend(const FrontendOptions& options) : pace_(options.paceStepsPerSecond) {}
+  ~TerminalFrontend() override { restore(); }
+  TerminalFrontend(const TerminalFrontend&) = delete;
+  TerminalFrontend& operator=(const TerminalFrontend&) = delete;
+
+  // Puts the terminal into curses mode; false with `error` set when it cannot.
+  bool start(std::string& error) {
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+      error = "the terminal front end needs a terminal on standard input and output";
+      return false;
+    }
+    if (!useUtf8Locale()) {
+      error = "the terminal front end needs a UTF-8 locale (none is installed)";
+      return false;
+    }
+    if (::tcgetattr(STDIN_FILENO, &gSavedModes) != 0) {
+      error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
+      return false;
+    }
+    // The handlers in force now are the ones to put back at the end (curses
+    // installs its own for some signals that it finds at their defaults).
+    for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
+      ::sigaction(kHandledSignals[i], nullptr, &previousActions_[i]);
+    }
+    handlersInstalled_ = true;
+    const char* term = std::getenv("TERM");
+    screen_ = ::newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) {
+      error = std::string("cannot initialise the terminal (TERM=") + (term ? term : "") + ")";
+      return false;
+    }
+    gActive = 1;
+    if (!isUsableString(::tigetstr(const_cast<char*>("cup")))) {
+      restore();
+      error = std::string("the terminal cannot place its cursor (TERM=") + (term ? term : "") + ")";
+      return false;
+    }
+    gUndoScreenLength = 0;
+    appendUndo("sgr0");
+    appendUndo("cnorm");
+    appendUndo("rmcup");
+
+    ::raw();
+    ::noecho();
+    ::nonl();
+    ::keypad(stdscr, FALSE);
+    ::meta(stdscr, TRUE);
+    ::curs_set(0);
+    if (::has_colors()) {
+      ::start_color();
+      if (COLORS >= 0x1000000) {
+        depth_ = ColourDepth::Direct;
+      } else if (COLORS >= 256) {
+        depth_ = ColourDepth::Colours256;
+      } else if (COLORS >= 16) {
+        depth_ = ColourDepth::Colours16;
+      } else if (COLORS >= 8) {
+        depth_ = ColourDepth::Colours8;
+      }
+    }
+
+    int fds[2];
+    if (::pipe(fds) != 0) {
+      restore();
+      error = std::string("cannot create a pipe: ") + std::strerror(errno);
+      return false;
+    }
+    for (int fd : fds) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    wakeRead_ = fds[0];
+    gWakeWrite = fds[1];
+    gSignal = 0;
+    gResized = 0;
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    for (int s : kHandledSignals) sigaddset(&action.sa_mask, s);
+    for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
+      action.sa_handler = kHandledSignals[i] == SIGWINCH ? onResize : onEndingSignal;
+      ::sigaction(kHandledSignals[i], &action, nullptr);
+    }
+    static bool atexitRegistered = false;
+    if (!atexitRegistered) {
+      std::atexit(restoreAtExit);
+      atexitRegistered = true;
+    }
+    gInstance = this;
+    updateGeometry();
+    lastPoll_ = Clock::now();
+    return true;
+  }
+
+  // Back to the terminal's own modes: leaves curses (cursor, colours, echo,
+  // line mode), puts the signal handlers back.  Safe to call twice.
+  void restore() noexcept {
+    if (screen_ != nullptr) {
+      if (gActive) ::endwin();
+      gActive = 0;
+      ::delscreen(screen_);
+      screen_ = nullptr;
+    }
+    if (handlersInstalled_) {
+      for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
+        ::sigaction(kHandledSignals[i], &previousActions_[i], nullptr);
+      }
+      handlersInstalled_ = false;
+    }
+    if (gWakeWrite >= 0) {
+      ::close(gWakeWrite);
+      gWakeWrite = -1;
+    }
+    if (wakeRead_ >= 0) {
+      ::close(wakeRead_);
+      wakeRead_ = -1;
+    }
+    if (gInstance == this) gInstance = nullptr;
+  }
+
+  void collectKeys(KeyBuffer& keys, KeyDemand demand) override {
+    checkEnding();
+    if (demand == KeyDemand::Poll && pace_ > 0) {
+      // The emulated PC's speed: a continuous run polls at most `pace_` times
+      // a second.
+      flushPicture();
+      const auto due = lastPoll_ + std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(1.0 / pace_));
+      waitUntil(due);
+      lastPoll_ = Clock::now();
+    }
+    if (demand == KeyDemand::Wait) flushPicture();
+    readInput(0);
+    while (demand == KeyDemand::Wait && typed_.empty()) {
+      readInput(-1);
+      flushPicture();  // after a resize
+    }
+    while (!typed_.empty()) {
+      keys.push_back(typed_.front());
+      typed_.pop_front();
+    }
+  }
+
+  void present(const VideoState& video, bool beforeWait) override {
+    if (exitThrown_) return;
+    checkEnding();
+    video_ = &video;
+    if (video.generation != shownGeneration_) dirty_ = true;
+    if (gResized) handleResize();
+    if (!dirty_) return;
+    if (!beforeWait && Clock::now() - lastFrame_ < kFrameInterval) return;
+    draw();
+  }
+
+  double secondsOfDay() override {
+    checkEnding();
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    struct tm local {};
+    ::localtime_r(&now.tv_sec, &local);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec * 1e-9;
+  }
+
+  void sleepFor(double seconds) override {
+    checkEnding();
+    flushPicture();
+    if (seconds <= 0) return;
+    waitUntil(Clock::now() +
+              std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
+  }
+
+  void bell() override {
+    if (exitThrown_) return;
+    checkEnding();
+    ::beep();
+  }
+
+ private:
+  struct Style {
+    int pair = 0;
+    attr_t attributes = A_NORMAL;
+  };
+
+  static bool useUtf8Locale() {
+    auto isUtf8 = [] {
+      const char* codeset = ::nl_langinfo(CODESET);
+      return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0);
+    };
+    std::setlocale(LC_CTYPE, "");
+    if (isUtf8()) return true;
+    // Terminals speak UTF-8 today even where the locale was left unset.
+    return std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr && isUtf8();
+  }
+
+  void checkEnding() {
+    if (gSignal != 0) {
+      exitThrown_ = true;
+      throw ProgramExit{128 + gSignal};
+    }
+  }
+
+  void endOnKey(int status) {
+    exitThrown_ = true;
+    throw ProgramExit{status};
+  }
+
+  // Draws a picture that the throttle held back: a wait must show the screen.
+  void flushPicture() {
+    if (gResized) handleResize();
+    if (video_ != nullptr && (dirty_ || video_->generation != shownGeneration_)) draw();
+  }
+
+  // Idles until `due`, collecting keys meanwhile.
+  void waitUntil(Clock::time_point due) {
+    for (;;) {
+      const auto now = Clock::now();
+      if (now >= due) break;
+      const auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
+      readInput(static_cast<int>(std::min<long long>(ms, 60'000)));
+      flushPicture();  // after a resize
+    }
+  }
+
+  // Waits up to `timeoutMs` (-1: without limit) for input or a signal, then
+  // takes every byte waiting on standard input.
+  void readInput(int timeoutMs) {
+    if (!pending_.empty()) {
+      // An incomplete escape sequence: wait no longer than its delay.
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(pendingSince_ + kEscapeDelay - Clock::now())
+              .count();
+      const int cap = static_cast<int>(std::max<long long>(left, 0));
+      timeoutMs = timeoutMs < 0 ? cap : std::min(timeoutMs, cap);
+    }
+    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, timeoutMs);
+    if (ready < 0 && errno != EINTR) endOnKey(128 + SIGHUP);
+    if (ready > 0 && (fds[1].revents & POLLIN)) {
+      char drain[64];
+      while (::read(wakeRead_, drain, sizeof drain) > 0) {
+      }
+    }
+    checkEnding();
+    if (gResized) handleResize();
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      char bytes[256];
+      const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+        endOnKey(128 + SIGHUP);  // the terminal has gone
+      }
+      if (n > 0) {
+        if (pending_.empty()) pendingSince_ = Clock::now();
+        pending_.append(bytes, static_cast<std::size_t>(n));
+      }
+    }
+    decodePending();
+  }
+
+  void decodePending() {
+    if (pending_.empty()) return;
+    const bool complete = Clock::now() - pendingSince_ >= kEscapeDelay;
+    const DecodedInput decoded = decodeTerminalInput(pending_, complete);
+    pending_.erase(0, decoded.consumed);
+    if (decoded.consumed > 0) pendingSince_ = Clock::now();
+    for (const Key& key : decoded.keys) {
+      if (key == Key::ofCharacter(kCtrlC)) endOnKey(128 + SIGINT);
+      if (key == Key::ofScanCode(kScanF11)) {
+        if (pace_ > 0) pace_ = std::max(kSlowestPace, pace_ / 2);
+      } else if (key == Key::ofScanCode(kScanF12)) {
+        if (pace_ > 0) pace_ = std::min(kFastestPace, pace_ * 2);
+      } else {
+        typed_.push_back(key);
+      }
+    }
+  }
+
+  void updateGeometry() {
+    tooSmall_ = LINES < kViewRows || COLS < kViewColumns;
+    originRow_ = std::max(0, (LINES - kViewRows) / 2);
+    originColumn_ = std::max(0, (COLS - kViewColumns) / 2);
+    repaintAll_ = true;
+    dirty_ = true;
+  }
+
+  void handleResize() {
+    gResized = 0;
+    struct winsize size {};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+      ::resize_term(size.ws_row, size.ws_col);
+    }
+    updateGeometry();
+  }
+
+  // While the terminal is too small the program waits: a message asks for a
+  // larger terminal until a resize makes room.
+  void waitForRoom() {
+    int shownLines = -1, shownColumns = -1;
+    while (tooSmall_) {
+      if (LINES != shownLines || COLS != shownColumns) {
+        shownLines = LINES;
+        shownColumns = COLS;
+        cchar_t blank;
+        const wchar_t space[2] = {L' ', 0};
+        ::setcchar(&blank, space, A_NORMAL, 0, nullptr);
+        ::wbkgrndset(stdscr, &blank);
+        attrset(A_NORMAL);
+        erase();
+        ::curs_set(0);
+        cursorShown_ = false;
+        const std::string lines[] = {
+            "Please enlarge the terminal to at least 80x25",
+            "(it is " + std::to_string(COLS) + "x" + std::to_string(LINES) + " now)",
+        };
+        for (int i = 0; i < 2; ++i) {
+          const std::string& text = lines[i];
+          const int row = std::max(0, LINES / 2 - 1 + i);
+          const int column = std::max(0, (COLS - static_cast<int>(text.size())) / 2);
+          mvaddnstr(row, column, text.c_str(), std::max(0, COLS - column));
+        }
+        refresh();
+      }
+      readInput(-1);
+    }
+    repaintAll_ = true;
+  }
+
+  Style styleOf(Rgb foreground, Rgb background) {
+    const std::uint64_t k = (static_cast<std::uint64_t>(foreground.r) << 40) |
+                            (static_cast<std::uint64_t>(foreground.g) << 32) |
+                            (static_cast<std::uint64_t>(foreground.b) << 24) |
+                            (static_cast<std::uint64_t>(background.r) << 16) |
+                            (static_cast<std::uint64_t>(background.g) << 8) | background.b;
+    if (const auto found = styles_.find(k); found != styles_.end()) return found->second;
+    Style style;
+    if (depth_ == ColourDepth::Mono) {
+      auto luminance = [](Rgb c) { return 299 * c.r + 587 * c.g + 114 * c.b; };
+      if (luminance(background) > luminance(foreground)) style.attributes = A_REVERSE;
+    } else {
+      const TermColour fg = terminalColour(foreground, depth_);
+      const TermColour bg = terminalColour(background, depth_);
+      const int pair = ::alloc_pair(fg.number, bg.number);
+      style.pair = pair > 0 ? pair : 0;
+      if (fg.bright) style.attributes = A_BOLD;
+    }
+    styles_.emplace(k, style);
+    return style;
+  }
+
+  void put(int row, int column, const TermCell& cell) {
+    wchar_t text[2] = {static_cast<wchar_t>(cell.glyph), 0};
+    if (::wcwidth(text[0]) != 1) text[0] = L'?';  // keep the grid's columns in step
+    const Style style = styleOf(cell.foreground, cell.background);
+    cchar_t c;
+    int pair = style.pair;
+    ::setcchar(&c, text, style.attributes, 0, &pair);
+    mvadd_wch(row, column, &c);
+  }
+
+  void draw() {
+    if (tooSmall_) waitForRoom();
+    const TermView view = composeView(*video_);
+    if (repaintAll_ || !(view.border == shown_.border)) {
+      // The surroundings of the emulated screen take its border colour.
+      const Style border = styleOf(view.border, view.border);
+      cchar_t blank;
+      const wchar_t space[2] = {L' ', 0};
+      int pair = border.pair;
+      ::setcchar(&blank, space, A_NORMAL, 0, &pair);
+      ::wbkgrndset(stdscr, &blank);
+      erase();
+      repaintAll_ = true;
+    }
+    for (int row = 0; row < kViewRows; ++row) {
+      for (int column = 0; column < kViewColumns; ++column) {
+        const TermCell& cell = view.at(row, column);
+        if (repaintAll_ || !(cell == shown_.at(row, column))) {
+          put(originRow_ + row, originColumn_ + column, cell);
+        }
+      }
+    }
+    const bool showCursor = view.cursorRow >= 0;
+    if (showCursor != cursorShown_ || repaintAll_) {
+      ::curs_set(showCursor ? 1 : 0);
+      ::leaveok(stdscr, showCursor ? FALSE : TRUE);
+      cursorShown_ = showCursor;
+    }
+    if (showCursor) move(originRow_ + view.cursorRow, originColumn_ + view.cursorColumn);
+    ::wnoutrefresh(stdscr);
+    ::doupdate();
+    shown_ = view;
+    shownGeneration_ = video_->generation;
+    dirty_ = false;
+    repaintAll_ = false;
+    lastFrame_ = Clock::now();
+  }
+
+  SCREEN* screen_ = nullptr;
+  ColourDepth depth_ = ColourDepth::Mono;
+  double pace_;
+  int wakeRead_ = -1;
+  bool handlersInstalled_ = false;
+  struct sigaction previousActions_[std::size(kHandledSignals)]{};
+  bool exitThrown_ = false;
+
+  std::string pending_;  // bytes of a sequence not yet complete
+  Clock::time_point pendingSince_{};
+  std::deque<Key> typed_;
+  Clock::time_point lastPoll_{};
+
+  const VideoState* video_ = nullptr;
+  std::uint64_t shownGeneration_ = ~std::uint64_t{0};
+  bool dirty_ = false;
+  bool repaintAll_ = true;
+  bool tooSmall_ = false;
+  bool cursorShown_ = false;
+  int originRow_ = 0, originColumn_ = 0;
+  TermView shown_;
+  Clock::time_point lastFrame_{};
+  std::unordered_map<std::uint64_t, Style> styles_;
+};
+
+void restoreAtExit() {
+  if (gInstance != nullptr) gInstance->restore();
+}
+
+}  // namespace
+
+std::unique_ptr<console::Frontend> makeTerminalFrontend(const FrontendOptions& options,
+                                                        std::string& error) {
+  if (gInstance != nullptr) {
+    error = "the terminal is already in use by another front end";
+    return nullptr;
+  }
+  auto frontend = std::make_unique<TerminalFrontend>(options);
+  if (!frontend->start(error)) return nullptr;
+  return frontend;
+}
+
+}  // namespace galilean::platform

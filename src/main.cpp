@@ -91,8 +91,9 @@ std::optional<double> parsePace(const std::string& text) {
   return value;
 }
 
-// Parses the options, accepting "--name value" and "--name=value".  Returns an
-// error text, empty when the command line is good.
+// Parses the options, accepting "--name value" and "--name=value"; of an option
+// given twice the last value counts.  Returns an error text, empty when the
+// command line is good.
 std::string parseOptions(int argc, char** argv, Options& options) {
   std::optional<std::string> pace;
   std::optional<std::string> printer;
@@ -112,7 +113,6 @@ std::string parseOptions(int argc, char** argv, Options& options) {
       return {};
     };
     auto value = [&](std::optional<std::string>& target) -> std::string {
-      if (target) return arg + " is given twice";
       if (inlineValue) {
         target = *inlineValue;
       } else if (i + 1 < argc) {

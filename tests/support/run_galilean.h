@@ -28,9 +28,9 @@ inline std::string readFile(const std::filesystem::path& path) {
 struct RunResult {
   int status = -1;  // exit status, or 128 + signal
   std::string out, err;
-  std::string trace;       // --trace file
-  std::string screenText;  // --screen-text file
-  std::string printer;     // --printer file
+  std::string trace;          // --trace file
+  std::string screenText;     // --screen-text file
+  std::string printer;        // --printer file
   std::filesystem::path dir;  // where the files are (kept for --screenshot)
   std::filesystem::path screenshot() const { return dir / "screen.png"; }
 };
@@ -55,10 +55,9 @@ inline RunResult runGalilean(const std::string& keys, std::vector<std::string> e
   result.dir = scratchDirectory();
   std::vector<std::string> args = {GALILEAN_BINARY, "--headless", "--keys", keys};
   if (withDumps) {
-    for (const auto& [flag, name] : {std::pair{"--trace", "trace.txt"},
-                                     std::pair{"--screen-text", "screen.txt"},
-                                     std::pair{"--printer", "printer.txt"},
-                                     std::pair{"--screenshot", "screen.png"}}) {
+    for (const auto& [flag, name] :
+         {std::pair{"--trace", "trace.txt"}, std::pair{"--screen-text", "screen.txt"},
+          std::pair{"--printer", "printer.txt"}, std::pair{"--screenshot", "screen.png"}}) {
       args.push_back(flag);
       args.push_back((result.dir / name).string());
     }
@@ -89,6 +88,52 @@ inline RunResult runGalilean(const std::string& keys, std::vector<std::string> e
   result.trace = readFile(result.dir / "trace.txt");
   result.screenText = readFile(result.dir / "screen.txt");
   result.printer = readFile(result.dir / "printer.txt");
+  return result;
+}
+
+// Runs the binary with exactly `args` (no options added), standard input from
+// `input` (a file path; /dev/null by default), with the environment variables
+// named in `unset` removed; collects status, standard output and error.  The
+// scratch directory is the working directory, so default files land there.
+inline RunResult runGalileanWith(const std::vector<std::string>& args,
+                                 const std::vector<std::string>& unset = {},
+                                 const std::string& input = "/dev/null") {
+  RunResult result;
+  result.dir = scratchDirectory();
+  std::vector<std::string> argv0 = {GALILEAN_BINARY};
+  argv0.insert(argv0.end(), args.begin(), args.end());
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool keep = true;
+    for (const auto& name : unset) keep = keep && entry.rfind(name + "=", 0) != 0;
+    if (keep) env.push_back(entry);
+  }
+  const auto outPath = result.dir / "stdout.txt";
+  const auto errPath = result.dir / "stderr.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addchdir_np(&actions, result.dir.c_str());
+  std::vector<char*> argv;
+  for (auto& a : argv0) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, GALILEAN_BINARY, &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.out = readFile(outPath);
+  result.err = readFile(errPath);
   return result;
 }
 

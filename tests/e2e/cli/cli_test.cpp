@@ -1,0 +1,141 @@
+// The command line of the real binary: options, usage errors, exit statuses
+// and the dumps.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/png_read.h"
+#include "support/run_galilean.h"
+
+namespace galilean::testing {
+namespace {
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  const RunResult help = runGalileanWith({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(contains(help.out, "usage: galilean [--window | --terminal | --headless]"));
+  EXPECT_TRUE(contains(help.out, "--keys-file FILE"));
+  EXPECT_EQ(help.err, "");
+
+  const RunResult version = runGalileanWith({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("galilean [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << version.out;
+}
+
+struct BadCase {
+  std::vector<std::string> args;
+  std::string reason;  // part of the message on standard error
+};
+
+class BadCommandLine : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadCommandLine, IsStatus2WithUsage) {
+  const RunResult result = runGalileanWith(GetParam().args);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_TRUE(contains(result.err, GetParam().reason)) << result.err;
+  EXPECT_TRUE(contains(result.err, "usage: galilean")) << result.err;
+  EXPECT_EQ(result.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadCommandLine,
+    ::testing::Values(BadCase{{"--frobnicate"}, "unknown option --frobnicate"},
+                      BadCase{{"extra"}, "unexpected argument extra"},
+                      BadCase{{"--pace", "-1"}, "--pace"}, BadCase{{"--pace", "fast"}, "--pace"},
+                      BadCase{{"--pace=8x"}, "--pace"}, BadCase{{"--pace"}, "--pace needs a value"},
+                      BadCase{{"--keys", "C\\q"}, "unknown escape \\q"},
+                      BadCase{{"--keys", "{abc"}, "{N}"}, BadCase{{"--keys", "\\x4"}, "\\x"},
+                      BadCase{{"--keys", "C", "--keys-file", "k.txt"}, "not both"},
+                      BadCase{{"--keys-file", "no-such-file"}, "no-such-file"},
+                      BadCase{{"--window", "--headless"}, "choose one"},
+                      BadCase{{"--keys", "C", "--terminal"}, "headless"},
+                      BadCase{{"--terminal", "--printer", "-"}, "--printer -"},
+                      BadCase{{"--headless", "--trace", "no-such-dir/t.txt"}, "no-such-dir"}));
+
+TEST(CommandLine, WindowWithoutDisplayIsStatus2) {
+  const RunResult result = runGalileanWith({"--window"}, {"DISPLAY", "WAYLAND_DISPLAY"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_TRUE(contains(result.err, "galilean: ")) << result.err;
+  EXPECT_TRUE(contains(result.err, "window") || contains(result.err, "display")) << result.err;
+}
+
+TEST(CommandLine, ScriptRunningOutIsStatus3AfterTheEndSnapshot) {
+  const RunResult result = runGalilean("");
+  EXPECT_EQ(result.status, 3) << result.err;
+  const auto snapshots = parseTrace(result.trace);
+  ASSERT_EQ(snapshots.size(), 2U);
+  EXPECT_TRUE(snapshots.front().header.starts_with("=== 1 gfx640 cursor ")) << snapshots[0].header;
+  EXPECT_TRUE(snapshots.front().header.ends_with(" beeps 0 prompt"));
+  EXPECT_TRUE(snapshots.back().header.ends_with(" end")) << snapshots.back().header;
+  EXPECT_EQ(snapshots.back().rows, snapshots.front().rows);
+  EXPECT_TRUE(contains(snapshots.front().row(1), "For a graphic/colour screen"));
+}
+
+// The last screen, three ways: the trace's end snapshot, --screen-text and
+// --screenshot agree on the mode and the text.
+TEST(CommandLine, DumpsShowTheLastScreen) {
+  const RunResult result = runGalilean("C\\r");
+  ASSERT_EQ(result.status, 3) << result.err;
+  const auto snapshots = parseTrace(result.trace);
+  ASSERT_FALSE(snapshots.empty());
+  EXPECT_TRUE(snapshots.back().header.starts_with("=== 3 gfx320 ")) << snapshots.back().header;
+  std::string expected;
+  for (const auto& row : snapshots.back().rows) expected += row + "\n";
+  EXPECT_EQ(result.screenText, expected);
+  EXPECT_TRUE(contains(result.screenText, "(E or S)?"));
+
+  const PngImage png = readPng(result.screenshot().string());
+  ASSERT_TRUE(png.ok()) << png.error;
+  EXPECT_EQ(png.width, 320);
+  EXPECT_EQ(png.height, 200);
+}
+
+// A keys file may end its lines with LF or CR LF; "-" reads standard input;
+// options also take the --name=value form.
+TEST(CommandLine, KeysFileAndStandardInput) {
+  const auto dir = scratchDirectory();
+  const auto keys = dir / "keys.txt";
+  std::ofstream(keys, std::ios::binary) << "C\r\n";
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"--keys-file", keys.string()}, {"--keys-file=-"}}) {
+    const auto trace = dir / "trace.txt";
+    std::vector<std::string> all = args;
+    all.push_back("--trace=" + trace.string());
+    const RunResult result = runGalileanWith(all, {}, keys.string());
+    EXPECT_EQ(result.status, 3) << result.err;
+    const auto snapshots = parseTrace(readFile(trace));
+    ASSERT_EQ(snapshots.size(), 3U) << args[0];
+    EXPECT_TRUE(contains(snapshots[1].row(10), "(E or S)?")) << snapshots[1].row(10);
+  }
+}
+
+// Printing into a full disk ends the run with status 4, the message on the
+// screen and on standard error; a good printer path receives CR LF lines.
+TEST(CommandLine, PrinterFailureIsStatus4) {
+  const std::string toRun = "C\\rS\\r2000,1,1\\r12,0\\r10\\r0,1,0\\rP";
+  const RunResult full = runGalilean(toRun, {"--printer", "/dev/full"});
+  EXPECT_EQ(full.status, 4);
+  EXPECT_TRUE(contains(full.err, "Out of paper")) << full.err;
+  const auto snapshots = parseTrace(full.trace);
+  ASSERT_FALSE(snapshots.empty());
+  EXPECT_TRUE(snapshots.back().header.ends_with(" end"));
+  bool shown = false;
+  for (const auto& row : snapshots.back().rows) shown = shown || row == "Out of paper";
+  EXPECT_TRUE(shown);
+
+  const RunResult good = runGalilean(toRun);
+  EXPECT_EQ(good.status, 3) << good.err;
+  EXPECT_TRUE(good.printer.starts_with("Predictions for the Phenomena")) << good.printer;
+  EXPECT_TRUE(contains(good.printer, "\r\n"));
+}
+
+}  // namespace
+}  // namespace galilean::testing

@@ -102,6 +102,13 @@ class Console {
   }
   void notifyEnd();  // the program's end: the last trace snapshot
   void flushPrinter();
+  // The report of a printer failure that ends the run: ends any routing to
+  // the printer and writes `text` on a line of its own on the screen.
+  void showFailure(std::string_view text) {
+    toPrinter_ = false;
+    if (video_.cursorColumn != 1) printLine();
+    printLine(text);
+  }
   Frontend& frontend() { return frontend_; }
 
   // The longest line askLine accepts, as on the PC; further keys are ignored.

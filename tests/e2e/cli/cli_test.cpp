@@ -117,6 +117,18 @@ TEST(CommandLine, KeysFileAndStandardInput) {
   }
 }
 
+// A whole program run to its exit screen is status 0; a printer never used is
+// never opened, so no file appears.
+TEST(CommandLine, ExitScreenIsStatus0) {
+  const RunResult result = runGalilean("C\\rS\\r2000,1,1\\r12,0\\r10\\r1,0,0\\r{30}T@\\r\\r");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const auto snapshots = parseTrace(result.trace);
+  ASSERT_FALSE(snapshots.empty());
+  EXPECT_TRUE(snapshots.back().header.ends_with(" end"));
+  EXPECT_FALSE(std::filesystem::exists(result.dir / "printer.txt"));
+}
+
 // Printing into a full disk ends the run with status 4, the message on the
 // screen and on standard error; a good printer path receives CR LF lines.
 TEST(CommandLine, PrinterFailureIsStatus4) {

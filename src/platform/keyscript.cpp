@@ -15,6 +15,14 @@ int hexDigit(char c) {
   return -1;
 }
 
+// A character for a message: itself when printable, else its code.
+std::string shown(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  if (code >= 0x20 && code < 0x7f) return std::string(1, c);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return std::string("(code ") + kHex[code >> 4] + kHex[code & 15] + " hex)";
+}
+
 KeyScript failure(std::string what, std::size_t at) {
   KeyScript s;
   s.error = "key script: " + what + " at character " + std::to_string(at + 1);
@@ -101,7 +109,7 @@ KeyScript parseKeyScript(std::string_view script) {
         break;
       }
       default:
-        return failure(std::string("unknown escape \\") + e, i);
+        return failure(std::string("unknown escape \\") + shown(e), i);
     }
   }
   return result;

@@ -109,6 +109,24 @@ TEST(RunScreen, OldDotsAreErasedAndThePlanetRestored) {
   EXPECT_EQ(t.console.readPoint(121, 97), 3);
 }
 
+std::string rowText(const console::Console& c, int row) {
+  std::string text;
+  for (int column = 1; column <= 40; ++column) {
+    text += static_cast<char>(c.video().cell(row, column).character);
+  }
+  return text;
+}
+
+TEST(RunScreen, TableRowsAndTheBlankLabelOfAnEndedPhenomenon) {
+  TestProgram t;
+  t.place(1, 0.4, -0.25, 4);
+  t.step();
+  EXPECT_EQ(rowText(t.console, 20), "1   +0.400  -0.250    Tr+Sh    1        ");
+  t.place(1, 1.5, -0.5, 0);
+  t.step();
+  EXPECT_EQ(rowText(t.console, 20), "1   +1.500  -0.500             1        ");
+}
+
 // The shadow dot starts at the east end of the chord (128 + 4.5 at Y = 0) and
 // moves west 4.5 x 2.25 pixels per crossing time until it reaches the west end.
 TEST(RunScreen, ShadowDotTrack) {

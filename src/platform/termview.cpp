@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "console/font.h"
 #include "platform/cp437.h"
@@ -49,53 +51,126 @@ bool showsWrittenCharacter(const VideoState& video, int row, int column, int tex
 // high, as a quadrant block in two of its colours.
 TermCell pixelBlock(const VideoState& video, int x0, int y0, int width,
                     const std::array<Rgb, 4>& colours, int colourMask) {
-  std::array<int, 4> count{};
+  using Counts = std::array<int, 4>;
+  auto at = [](Counts& counts, int c) -> int& { return counts[static_cast<std::size_t>(c)]; };
+  const int half = width / 2;
+  const int blockSize = width * 8;
+  Counts block{};
+  std::array<Counts, 4> quadrant{};  // 0 upper left, 1 upper right, 2 lower left, 3 lower right
   for (int y = y0; y < y0 + 8; ++y) {
-    for (int x = x0; x < x0 + width; ++x) ++count[video.pixel(x, y) & colourMask];
+    for (int x = x0; x < x0 + width; ++x) {
+      const int c = video.pixel(x, y) & colourMask;
+      ++at(block, c);
+      ++at(quadrant[static_cast<std::size_t>((x - x0 >= half ? 1 : 0) + (y - y0 >= 4 ? 2 : 0))], c);
+    }
   }
-  // The background: the most frequent colour, colour 0 first among equals.
-  int back = 0;
+  // The block's majority colour, colour 0 first among equals.
+  int major = 0;
   for (int c = 1; c < 4; ++c) {
-    if (count[static_cast<std::size_t>(c)] > count[static_cast<std::size_t>(back)]) back = c;
+    if (at(block, c) > at(block, major)) major = c;
   }
-  // The foreground: the rarest other colour present, so a lone dot keeps its
-  // own colour even beside a larger shape.
-  int fore = -1;
-  for (int c = 0; c < 4; ++c) {
-    const int n = count[static_cast<std::size_t>(c)];
-    if (c == back || n == 0) continue;
-    if (fore < 0 || n < count[static_cast<std::size_t>(fore)]) fore = c;
+  // Each quadrant's colour: a sparse colour of the block (at most a quarter of
+  // its pixels: a dot, a thin line) wherever it appears, so it is never lost;
+  // else the colour covering at least half of the quadrant; else the majority.
+  std::array<int, 4> shown{};
+  for (std::size_t q = 0; q < 4; ++q) {
+    int sparse = -1, cover = major;
+    for (int c = 0; c < 4; ++c) {
+      const int n = at(quadrant[q], c);
+      if (c == major || n == 0) continue;
+      if (at(block, c) * 4 <= blockSize && (sparse < 0 || at(block, c) < at(block, sparse))) {
+        sparse = c;
+      }
+      if (n * 2 >= half * 4 && (cover == major || n > at(quadrant[q], cover))) cover = c;
+    }
+    shown[q] = sparse >= 0 ? sparse : cover;
+  }
+  // Two colours for the character.  With three or more, colour 0 (the
+  // screen's background) stays the background and the rarest colour, a dot
+  // at the planet's edge, colours every other quadrant: the shapes keep their
+  // place and the dot its colour.
+  Counts used{};
+  for (int c : shown) ++at(used, c);
+  int kinds = 0;
+  for (int c = 0; c < 4; ++c) kinds += at(used, c) > 0 ? 1 : 0;
+  int back = major, fore = -1;
+  if (kinds >= 3) {
+    back = at(used, 0) > 0 ? 0 : major;
+    for (int c = 0; c < 4; ++c) {
+      if (c != back && at(used, c) > 0 && (fore < 0 || at(block, c) < at(block, fore))) fore = c;
+    }
+  } else if (kinds == 2) {
+    int a = -1, b = -1;
+    for (int c = 0; c < 4; ++c) {
+      if (at(used, c) == 0) continue;
+      (a < 0 ? a : b) = c;
+    }
+    // The colour with more pixels is the background (colour 0 among equals).
+    back = at(block, b) > at(block, a) ? b : a;
+    fore = back == a ? b : a;
+  } else {
+    back = shown[0];
   }
   TermCell cell;
   cell.background = colours[static_cast<std::size_t>(back)];
-  if (fore < 0) {
-    cell.foreground = cell.background;
-    return cell;
-  }
-  cell.foreground = colours[static_cast<std::size_t>(fore)];
-  // A quadrant is lit when most of it differs from the background, or when it
-  // holds a pixel of a sparse foreground (at most a quarter of the block):
-  // thin lines and single dots stay visible, large areas keep their shape.
-  const int blockSize = width * 8;
-  const bool sparse = count[static_cast<std::size_t>(fore)] * 4 <= blockSize;
-  const int half = width / 2;
+  cell.foreground = fore < 0 ? cell.background : colours[static_cast<std::size_t>(fore)];
   unsigned mask = 0;
-  for (int q = 0; q < 4; ++q) {
-    const int qx = x0 + (q & 1) * half;
-    const int qy = y0 + (q >> 1) * 4;
-    int differing = 0;
-    bool holdsFore = false;
-    for (int y = qy; y < qy + 4; ++y) {
-      for (int x = qx; x < qx + half; ++x) {
-        const int c = video.pixel(x, y) & colourMask;
-        if (c != back) ++differing;
-        if (c == fore) holdsFore = true;
-      }
-    }
-    if (differing * 2 >= half * 4 || (sparse && holdsFore)) mask |= 1u << q;
+  for (std::size_t q = 0; q < 4; ++q) {
+    if (fore >= 0 && shown[q] != back) mask |= 1u << q;
   }
   cell.glyph = quadrantGlyph(mask);
   return cell;
+}
+
+// A character on two terminal columns (40-column cells): the character and a
+// blank, except that blocks, shades and lines going right carry on into the
+// second column, so bars and boxes stay unbroken.
+std::pair<char32_t, char32_t> wideGlyph(std::uint8_t code) {
+  switch (code) {
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+    case 0xDB:
+    case 0xDC:
+    case 0xDF:
+      return {unicodeOfCp437(code), unicodeOfCp437(code)};
+    case 0xDD:
+      return {U'\u2588', U' '};  // left half: the left column
+    case 0xDE:
+      return {U' ', U'\u2588'};  // right half: the right column
+    // single horizontal line to the right
+    case 0xC0:
+    case 0xC1:
+    case 0xC2:
+    case 0xC3:
+    case 0xC4:
+    case 0xC5:
+    case 0xC7:
+    case 0xD0:
+    case 0xD2:
+    case 0xD3:
+    case 0xD6:
+    case 0xD7:
+    case 0xDA:
+      return {unicodeOfCp437(code), U'\u2500'};
+    // double horizontal line to the right
+    case 0xC6:
+    case 0xC8:
+    case 0xC9:
+    case 0xCA:
+    case 0xCB:
+    case 0xCC:
+    case 0xCD:
+    case 0xCE:
+    case 0xCF:
+    case 0xD1:
+    case 0xD4:
+    case 0xD5:
+    case 0xD8:
+      return {unicodeOfCp437(code), U'\u2550'};
+    default:
+      return {unicodeOfCp437(code), U' '};
+  }
 }
 
 void composeText(const VideoState& video, TermView& view) {
@@ -111,7 +186,7 @@ void composeText(const VideoState& video, TermView& view) {
       if (step == 2) {
         TermCell& pad = view.at(row - 1, (column - 1) * step + 1);
         pad = out;
-        pad.glyph = U' ';
+        std::tie(out.glyph, pad.glyph) = wideGlyph(cell.character);
       }
     }
   }
@@ -135,15 +210,17 @@ void composeGraphics(const VideoState& video, TermView& view) {
     for (int column = 1; column <= columns; ++column) {
       const int viewColumn = (column - 1) * perCell;
       if (showsWrittenCharacter(video, row, column, textColour)) {
+        const std::uint8_t code = video.cell(row, column).character;
         TermCell out;
-        out.glyph = unicodeOfCp437(video.cell(row, column).character);
+        out.glyph = unicodeOfCp437(code);
         out.foreground = colours[static_cast<std::size_t>(textColour)];
         out.background = colours[0];
-        view.at(row - 1, viewColumn) = out;
         if (perCell == 2) {
-          out.glyph = U' ';
-          view.at(row - 1, viewColumn + 1) = out;
+          TermCell pad = out;
+          std::tie(out.glyph, pad.glyph) = wideGlyph(code);
+          view.at(row - 1, viewColumn + 1) = pad;
         }
+        view.at(row - 1, viewColumn) = out;
         continue;
       }
       for (int part = 0; part < perCell; ++part) {

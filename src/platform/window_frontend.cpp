@@ -128,6 +128,12 @@ class WindowFrontend final : public console::Frontend {
   bool open(std::string& error) {
     SDL_SetMainReady();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The picture is small, so drawing it in software and handing the frame to
+    // the window system costs less than a GPU driver would, and far less than a
+    // software OpenGL (a thread per core) where there is no GPU.  The
+    // environment's SDL_RENDER_DRIVER still wins.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = std::string("cannot open the window: ") + SDL_GetError();
       return false;
@@ -145,6 +151,10 @@ class WindowFrontend final : public console::Frontend {
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) {  // any renderer then
+      SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+      renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    }
     if (renderer_ == nullptr) {
       error = std::string("cannot draw in the window: ") + SDL_GetError();
       return false;
@@ -358,7 +368,11 @@ class WindowFrontend final : public console::Frontend {
       wanted.channels = 1;
       wanted.samples = 512;
       audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-      if (audio_ == 0) return false;
+      if (audio_ == 0) {  // no sound device: the bell goes to the terminal from now on
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioStarted_ = false;
+        return false;
+      }
     }
     const int tone = static_cast<int>(kBellRate * kBellSeconds);
     const int gap = static_cast<int>(kBellRate * kBellGapSeconds);

@@ -36,6 +36,8 @@
 
 namespace galilean::platform {
 
+bool probeTerminal(std::string& error);  // terminal_probe.cpp
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -137,18 +139,13 @@ class TerminalFrontend final : public console::Frontend {
       ::sigaction(kHandledSignals[i], nullptr, &previousActions_[i]);
     }
     handlersInstalled_ = true;
-    const char* term = std::getenv("TERM");
+    if (!probeTerminal(error)) return false;
     screen_ = ::newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
-      error = std::string("cannot initialise the terminal (TERM=") + (term ? term : "") + ")";
+      error = "cannot initialise the terminal";
       return false;
     }
     gActive = 1;
-    if (!isUsableString(::tigetstr(const_cast<char*>("cup")))) {
-      restore();
-      error = std::string("the terminal cannot place its cursor (TERM=") + (term ? term : "") + ")";
-      return false;
-    }
     gUndoScreenLength = 0;
     appendUndo("sgr0");
     appendUndo("cnorm");

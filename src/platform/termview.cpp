@@ -100,11 +100,12 @@ TermCell pixelBlock(const VideoState& video, int x0, int y0, int width,
       if (c != back && at(used, c) > 0 && (fore < 0 || at(block, c) < at(block, fore))) fore = c;
     }
   } else if (kinds == 2) {
-    int a = -1, b = -1;
-    for (int c = 0; c < 4; ++c) {
-      if (at(used, c) == 0) continue;
-      (a < 0 ? a : b) = c;
+    std::array<int, 2> pair{};
+    std::size_t found = 0;
+    for (int c = 0; c < 4 && found < 2; ++c) {
+      if (at(used, c) > 0) pair[found++] = c;
     }
+    const int a = pair[0], b = pair[1];
     // The colour with more pixels is the background (colour 0 among equals).
     back = at(block, b) > at(block, a) ? b : a;
     fore = back == a ? b : a;

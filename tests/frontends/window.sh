@@ -83,6 +83,9 @@ run_keys='C\rS\r2024,1,15\r20,0\r10\r1,0,0\r'
 reference banner ''
 reference menu 'C\r'
 reference dialog 'C\rS\r'
+reference time 'C\rS\r2024,1,15\r'
+reference interval 'C\rS\r2024,1,15\r20,0\r'
+reference duration 'C\rS\r2024,1,15\r20,0\r10\r'
 reference run "${run_keys}{1}M"
 reference printed "${run_keys}{1}MP"
 
@@ -132,7 +135,14 @@ expect_screen dialog $full
 
 # The run: at a pace of 0.25 steps a second the second poll comes 4 s after
 # the first, and the M typed meanwhile is read there, as {1}M reads it headless.
-typed '2024,1,15' && keys Return && typed '20,0' && keys Return && typed 10 && keys Return
+# Each answer waits for its question: keys typed ahead of a question are
+# discarded, on the PC as here.
+typed '2024,1,15' && keys Return
+expect_screen time $full
+typed '20,0' && keys Return
+expect_screen interval $full
+typed 10 && keys Return
+expect_screen duration $full
 typed '1,0,0' && keys Return
 sleep 1
 typed M

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <cwchar>
 #include <deque>
+#include <exception>
 #include <string>
 #include <unordered_map>
 
@@ -100,6 +101,8 @@ constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
 class TerminalFrontend;
 TerminalFrontend* gInstance = nullptr;
 void restoreAtExit();
+std::terminate_handler gPreviousTerminate = nullptr;
+[[noreturn]] void restoreAndTerminate();
 
 bool isUsableString(const char* s) { return s != nullptr && s != reinterpret_cast<char*>(-1); }
 
@@ -191,10 +194,13 @@ class TerminalFrontend final : public console::Frontend {
       action.sa_handler = kHandledSignals[i] == SIGWINCH ? onResize : onEndingSignal;
       ::sigaction(kHandledSignals[i], &action, nullptr);
     }
-    static bool atexitRegistered = false;
-    if (!atexitRegistered) {
+    static bool backstopsRegistered = false;
+    if (!backstopsRegistered) {
+      // Should the program leave by std::exit or std::terminate instead of
+      // returning from main, the terminal is restored all the same.
       std::atexit(restoreAtExit);
-      atexitRegistered = true;
+      gPreviousTerminate = std::set_terminate(restoreAndTerminate);
+      backstopsRegistered = true;
     }
     gInstance = this;
     updateGeometry();
@@ -531,6 +537,12 @@ class TerminalFrontend final : public console::Frontend {
 
 void restoreAtExit() {
   if (gInstance != nullptr) gInstance->restore();
+}
+
+void restoreAndTerminate() {
+  restoreAtExit();
+  if (gPreviousTerminate != nullptr) gPreviousTerminate();
+  std::abort();
 }
 
 }  // namespace

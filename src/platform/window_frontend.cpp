@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/frontends.h"
@@ -109,6 +110,38 @@ int millisecondsUntil(Clock::time_point deadline) {
   return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
 }
 
+bool isSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// SDL falls back to drivers without a screen or a keyboard (offscreen, dummy,
+// a frame buffer) when the display named cannot be reached: only the window
+// systems named in the environment are tried, unless the user chose SDL's
+// driver (SDL_VIDEODRIVER then wins over the hint).
+void chooseWindowSystem() {
+  const bool x11 = isSet("DISPLAY");
+  const bool wayland = isSet("WAYLAND_DISPLAY");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : (x11 ? "x11" : "wayland"));
+}
+
+std::string displayNames() {
+  std::string names;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (!isSet(variable)) continue;
+    if (!names.empty()) names += " or ";
+    names += std::string(variable) + "=" + std::getenv(variable);
+  }
+  return names;
+}
+
+bool onWindowSystem() {
+  if (isSet("SDL_VIDEODRIVER")) return true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr &&
+         (std::string_view(driver) == "x11" || std::string_view(driver) == "wayland");
+}
+
 class WindowFrontend final : public console::Frontend {
  public:
   explicit WindowFrontend(double paceStepsPerSecond) : pace_(std::max(0.0, paceStepsPerSecond)) {}
@@ -134,11 +167,16 @@ class WindowFrontend final : public console::Frontend {
     // environment's SDL_RENDER_DRIVER still wins.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    chooseWindowSystem();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error = std::string("cannot open the window: ") + SDL_GetError();
+      error = "cannot open the window on the display " + displayNames() + ": " + SDL_GetError();
       return false;
     }
     videoStarted_ = true;
+    if (!onWindowSystem()) {
+      error = "cannot open the window: the display cannot be reached";
+      return false;
+    }
     SDL_Rect usable{0, 0, 1280, 960};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     const WindowSize size = initialWindowSize(usable.w, usable.h);
@@ -151,9 +189,9 @@ class WindowFrontend final : public console::Frontend {
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) {  // any renderer then
-      SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
-      renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    // Any renderer that works, then (an index ignores the hint).
+    for (int i = 0; renderer_ == nullptr && i < SDL_GetNumRenderDrivers(); ++i) {
+      renderer_ = SDL_CreateRenderer(window_, i, 0);
     }
     if (renderer_ == nullptr) {
       error = std::string("cannot draw in the window: ") + SDL_GetError();
@@ -415,20 +453,18 @@ class WindowFrontend final : public console::Frontend {
   SDL_AudioDeviceID audio_ = 0;
 };
 
-bool haveDisplay() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
-}
+bool haveDisplay() { return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"); }
 
 }  // namespace
 
 bool windowAvailable() {
   if (!haveDisplay()) return false;
   SDL_SetMainReady();
+  chooseWindowSystem();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const bool available = onWindowSystem();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return true;
+  return available;
 }
 
 std::unique_ptr<console::Frontend> makeWindowFrontend(const FrontendOptions& options,

@@ -69,9 +69,10 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$work/display")"
 unset WAYLAND_DISPLAY
 
-# SDL and the system libraries it loads (D-Bus, X helpers) keep a few blocks
-# to the end of the process, which LeakSanitizer would report as our leaks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# D-Bus and Xlib, which SDL uses, keep a few blocks to the end of the process
+# on purpose; LeakSanitizer is told so and still sees any leak of ours.
+printf 'leak:libdbus-1.so\nleak:libX11.so\n' >"$work/leaks.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
 
 # The same keys, headless: the reference pixels and printer bytes.
 reference() {  # name keys

@@ -68,6 +68,8 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
 export DISPLAY=":$(head -1 "$work/display")"
 unset WAYLAND_DISPLAY
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "cannot reach the display $DISPLAY"
 
 # D-Bus and Xlib, which SDL uses, keep a few blocks to the end of the process
 # on purpose; LeakSanitizer is told so and still sees any leak of ours.

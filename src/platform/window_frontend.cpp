@@ -312,7 +312,8 @@ class WindowFrontend final : public console::Frontend {
   // previous poll.  A key typed meanwhile ends the wait, so the program answers
   // it at once.
   void awaitPace() {
-    showPending(pace_ > 0);
+    // Every step is shown while the steps come slower than the display's frames.
+    showPending(pace_ > 0 && 1.0 / pace_ >= kFramePeriod.count());
     if (pace_ > 0) {
       while (typed_.empty()) {
         const auto deadline =

@@ -45,6 +45,51 @@ inline std::filesystem::path scratchDirectory() {
   return dir;
 }
 
+// Runs the binary with `args` (argv[0] included) and `env`, standard input
+// from `input`, standard output and error into files of `result.dir`, and
+// fills result.status, result.out and result.err.
+inline void spawnAndWait(RunResult& result, std::vector<std::string> args,
+                         std::vector<std::string> env, const std::string& input,
+                         bool inScratchDirectory) {
+  const auto outPath = result.dir / "stdout.txt";
+  const auto errPath = result.dir / "stderr.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  if (inScratchDirectory) posix_spawn_file_actions_addchdir_np(&actions, result.dir.c_str());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, GALILEAN_BINARY, &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.out = readFile(outPath);
+  result.err = readFile(errPath);
+}
+
+// The environment of this process without the variables named in `unset`.
+inline std::vector<std::string> environmentWithout(const std::vector<std::string>& unset) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool keep = true;
+    for (const auto& name : unset) keep = keep && entry.rfind(name + "=", 0) != 0;
+    if (keep) env.push_back(entry);
+  }
+  return env;
+}
+
 // Runs `galilean --headless --keys KEYS --trace ... --screen-text ... --printer ...
 // --screenshot ... EXTRA...`.  Pass the keys exactly as the key-script syntax
 // writes them (so "\\r" in C++ source for the escape \r, or "\r" for a real
@@ -63,28 +108,7 @@ inline RunResult runGalilean(const std::string& keys, std::vector<std::string> e
     }
   }
   args.insert(args.end(), extra.begin(), extra.end());
-
-  const auto outPath = result.dir / "stdout.txt";
-  const auto errPath = result.dir / "stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, GALILEAN_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  result.out = readFile(outPath);
-  result.err = readFile(errPath);
+  spawnAndWait(result, std::move(args), environmentWithout({}), "/dev/null", false);
   result.trace = readFile(result.dir / "trace.txt");
   result.screenText = readFile(result.dir / "screen.txt");
   result.printer = readFile(result.dir / "printer.txt");
@@ -100,40 +124,9 @@ inline RunResult runGalileanWith(const std::vector<std::string>& args,
                                  const std::string& input = "/dev/null") {
   RunResult result;
   result.dir = scratchDirectory();
-  std::vector<std::string> argv0 = {GALILEAN_BINARY};
-  argv0.insert(argv0.end(), args.begin(), args.end());
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    bool keep = true;
-    for (const auto& name : unset) keep = keep && entry.rfind(name + "=", 0) != 0;
-    if (keep) env.push_back(entry);
-  }
-  const auto outPath = result.dir / "stdout.txt";
-  const auto errPath = result.dir / "stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addchdir_np(&actions, result.dir.c_str());
-  std::vector<char*> argv;
-  for (auto& a : argv0) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, GALILEAN_BINARY, &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  result.out = readFile(outPath);
-  result.err = readFile(errPath);
+  std::vector<std::string> argv = {GALILEAN_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  spawnAndWait(result, std::move(argv), environmentWithout(unset), input, true);
   return result;
 }
 

@@ -2,9 +2,12 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 
 #include "console/font.h"
 
@@ -14,6 +17,56 @@ namespace {
 
 constexpr int kWindowRows = 24;  // rows 1-24 scroll; row 25 stands outside
 constexpr int kPrinterColumns = 80;
+
+// Each glyph row (a byte, the leftmost pixel in the top bit) spread to eight
+// bytes of 0xFF (pixel set) or 0, in pixel order, so a row is drawn by
+// masking the colour: much quicker than testing bit by bit.
+constexpr auto kGlyphRowMasks = [] {
+  std::array<std::array<std::uint8_t, 8>, 256> masks{};
+  for (std::size_t bits = 0; bits < 256; ++bits) {
+    for (std::size_t x = 0; x < 8; ++x) masks[bits][x] = (bits >> (7 - x)) & 1 ? 0xFF : 0;
+  }
+  return masks;
+}();
+
+// The digits of `magnitude` (finite, not negative) rounded to `decimals`
+// places, as std::to_chars writes them in fixed notation ("12.346", "3");
+// returns their end.  std::to_chars works on the exact binary value and is
+// slow; a value that, scaled by 10^decimals, stays below 2^32 is scaled in
+// one rounding step, off by less than a millionth, so its nearest whole
+// number is certain unless it lies within 1e-5 of a half: only then is
+// std::to_chars asked.
+char* fixedDigits(char* first, char* last, double magnitude, int decimals) {
+  static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  static constexpr std::uint64_t kWholePowers[] = {
+      1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+  if (decimals >= 0 && decimals <= 9 && last - first >= 32) {
+    const auto d = static_cast<std::size_t>(decimals);
+    const double scaled = magnitude * kPowers[d];
+    if (scaled < 4294967296.0) {
+      std::uint64_t n = static_cast<std::uint64_t>(scaled);     // the whole part
+      const double fraction = scaled - static_cast<double>(n);  // exact
+      if (std::fabs(fraction - 0.5) > 1e-5) {
+        if (fraction > 0.5) ++n;
+        char* end = std::to_chars(first, last, n / kWholePowers[d]).ptr;
+        if (d > 0) {
+          *end++ = '.';
+          std::uint64_t rest = n % kWholePowers[d];
+          for (std::size_t i = d; i > 0; --i, rest /= 10) {
+            end[i - 1] = static_cast<char>('0' + rest % 10);
+          }
+          end += d;
+        }
+        return end;
+      }
+    }
+  }
+  return std::to_chars(first, last, magnitude, std::chars_format::fixed, decimals).ptr;
+}
+
+std::size_t cellIndex(int row, int column) {
+  return static_cast<std::size_t>((row - 1) * kMaxColumns + (column - 1));
+}
 
 }  // namespace
 
@@ -35,6 +88,7 @@ void Console::resetMode(ScreenMode mode) {
                        0, false};
   video_.cells.fill(blank);
   video_.pixels.fill(0);
+  forgetGlyphs();
   video_.cursorRow = 1;
   video_.cursorColumn = 1;
   changed();
@@ -87,6 +141,7 @@ void Console::clearCell(int row, int column) {
   TextCell& cell = video_.cell(row, column);
   if (video_.isGraphics()) {
     cell = TextCell{' ', static_cast<std::uint8_t>(foregroundColour()), 0, false};
+    glyphIntact_[cellIndex(row, column)] = false;
     const int x0 = 8 * (column - 1);
     for (int y = 8 * (row - 1); y < 8 * row; ++y) {
       std::fill_n(&video_.pixels[static_cast<std::size_t>(y * kMaxPixelWidth + x0)], 8,
@@ -105,6 +160,7 @@ void Console::clearScreen() {
     for (int column = 1; column <= columns; ++column) clearCell(row, column);
   }
   if (video_.isGraphics()) video_.pixels.fill(0);
+  forgetGlyphs();
   video_.cursorRow = 1;
   video_.cursorColumn = 1;
   changed();
@@ -127,6 +183,7 @@ void Console::scrollWindow() {
     const auto rowBytes = static_cast<std::ptrdiff_t>(kMaxPixelWidth) * 8;
     auto first = video_.pixels.begin();
     std::copy(first + rowBytes, first + rowBytes * kWindowRows, first);
+    forgetGlyphs();  // rare: simpler than moving the flags with the cells
   }
   for (int column = 1; column <= columns; ++column) clearCell(kWindowRows, column);
   ++scrolls_;
@@ -136,28 +193,48 @@ void Console::scrollWindow() {
 // --- text output -------------------------------------------------------------
 
 void Console::putCharacter(std::uint8_t character) {
+  putCharacters(std::string_view(reinterpret_cast<const char*>(&character), 1));
+}
+
+void Console::putCharacters(std::string_view run) {
   const int row = video_.cursorRow;
   const int column = video_.cursorColumn;
-  TextCell& cell = video_.cell(row, column);
-  cell.character = character;
-  cell.written = true;
+  TextCell* cell = &video_.cell(row, column);
   if (video_.isGraphics()) {
-    const int colour = foregroundColour();
-    cell.foreground = static_cast<std::uint8_t>(colour);
-    cell.background = 0;
-    for (int y = 0; y < 8; ++y) {
-      for (int x = 0; x < 8; ++x) {
-        video_.pixels[static_cast<std::size_t>((8 * (row - 1) + y) * kMaxPixelWidth +
-                                               8 * (column - 1) + x)] =
-            glyphPixel(character, y, x) ? static_cast<std::uint8_t>(colour) : std::uint8_t{0};
+    const auto colour = static_cast<std::uint8_t>(foregroundColour());
+    // Eight pixels at a time: a glyph row's mask and the colour in every byte.
+    const std::uint64_t colours = colour * std::uint64_t{0x0101010101010101};
+    bool* intact = &glyphIntact_[cellIndex(row, column)];
+    std::uint8_t* top =
+        &video_.pixels[static_cast<std::size_t>(8 * (row - 1) * kMaxPixelWidth + 8 * (column - 1))];
+    for (const char c : run) {
+      const auto character = static_cast<std::uint8_t>(c);
+      // The same character in the same colour over untouched pixels: they
+      // show it already.
+      if (!(*intact && cell->character == character && cell->foreground == colour)) {
+        std::uint8_t* line = top;
+        for (std::size_t y = 0; y < 8; ++y, line += kMaxPixelWidth) {
+          std::uint64_t mask = 0;
+          std::memcpy(&mask, kGlyphRowMasks[kFont8x8[std::size_t{character} * 8 + y]].data(), 8);
+          const std::uint64_t pixels = mask & colours;
+          std::memcpy(line, &pixels, 8);
+        }
+        *intact = true;
       }
+      *cell++ = TextCell{character, colour, 0, true};
+      ++intact;
+      top += 8;
     }
   } else {
-    cell.foreground = static_cast<std::uint8_t>(foreground_);
-    cell.background = static_cast<std::uint8_t>(background_);
+    const TextCell written{0, static_cast<std::uint8_t>(foreground_),
+                           static_cast<std::uint8_t>(background_), true};
+    for (const char c : run) {
+      *cell = written;
+      cell++->character = static_cast<std::uint8_t>(c);
+    }
   }
-  ++video_.cursorColumn;
-  changed();
+  video_.cursorColumn += static_cast<int>(run.size());
+  video_.generation += run.size();  // as one change per character
 }
 
 void Console::endLine() {
@@ -188,12 +265,27 @@ void Console::writeCharacter(std::uint8_t character) {
   putCharacter(character);
 }
 
+void Console::writeCharacters(std::string_view text) {
+  if (toPrinter_) {
+    for (char c : text) writeCharacter(static_cast<std::uint8_t>(c));
+    return;
+  }
+  // A row's worth at a time: the same line ends as character by character.
+  while (!text.empty()) {
+    if (video_.cursorColumn > video_.columns()) endLine();
+    const auto room = static_cast<std::size_t>(video_.columns() - video_.cursorColumn + 1);
+    const std::string_view run = text.substr(0, room);
+    putCharacters(run);
+    text.remove_prefix(run.size());
+  }
+}
+
 void Console::writeItem(std::string_view item) {
   const int width = toPrinter_ ? kPrinterColumns : video_.columns();
   const int column = toPrinter_ ? printerColumn_ : video_.cursorColumn;
   const int left = std::max(0, width - column + 1);
   if (item.size() > static_cast<std::size_t>(left) && column != 1) endLine();
-  for (char c : item) writeCharacter(static_cast<std::uint8_t>(c));
+  writeCharacters(item);
 }
 
 void Console::printText(std::string_view text) { writeItem(text); }
@@ -209,7 +301,7 @@ void Console::printNumber(double value) { writeItem(formatNumber(value) + ' '); 
 void Console::printFormatted(std::string_view picture, double value) {
   // The formatted field is written as it stands, without the fit rule: it is
   // placed by the caller's cursor position or tab.
-  for (char c : formatPicture(picture, value)) writeCharacter(static_cast<std::uint8_t>(c));
+  writeCharacters(formatPicture(picture, value));
   endLine();
   toPrinter_ = false;
 }
@@ -226,56 +318,70 @@ void Console::toPrinter() { toPrinter_ = true; }
 void Console::flushPrinter() { printer_.flush(); }
 
 std::string Console::formatNumber(double value) {
-  std::string text = value < 0 ? "-" : " ";
-  const double magnitude = std::fabs(value);
-  char buffer[64];
+  const char sign = value < 0 ? '-' : ' ';
   if (!std::isfinite(value)) {
     // Never produced by the program; shown loudly rather than as digits.
-    return std::isnan(value) ? " NaN" : text + "Infinity";
+    return std::isnan(value) ? " NaN" : sign + std::string("Infinity");
   }
-  std::to_chars_result result{};
+  const double magnitude = std::fabs(value);
+  char buffer[64];
+  buffer[0] = sign;
+  char* const digits = buffer + 1;
   if (magnitude == std::trunc(magnitude) && magnitude < 1e16) {
-    result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, 0);
-  } else {
-    result = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
+    // A whole number: its digits as an integer, the same as fixed notation
+    // without decimals and much quicker.
+    const auto n = static_cast<std::uint64_t>(magnitude);
+    return std::string(buffer, std::to_chars(digits, std::end(buffer), n).ptr);
   }
-  std::string digits(buffer, result.ptr);
-  if (digits.size() > 1 && digits[0] == '0' && digits[1] == '.') digits.erase(0, 1);  // " .5"
-  return text + digits;
+  char* const end = std::to_chars(digits, std::end(buffer), magnitude).ptr;
+  if (end - digits > 1 && digits[0] == '0' && digits[1] == '.') {  // " .5"
+    digits[0] = sign;
+    return std::string(digits, end);
+  }
+  return std::string(buffer, end);
 }
 
 std::string Console::formatPicture(std::string_view picture, double value) {
+  // The digit positions before the picture's first point, and after it.
   const bool plus = !picture.empty() && picture.front() == '+';
-  const std::size_t point = picture.find('.');
-  const auto integerPart = picture.substr(0, point);
-  const int positions = static_cast<int>(std::count(integerPart.begin(), integerPart.end(), '#'));
+  bool point = false;
+  std::size_t positions = 0;
   int decimals = 0;
-  if (point != std::string_view::npos) {
-    const auto fraction = picture.substr(point + 1);
-    decimals = static_cast<int>(std::count(fraction.begin(), fraction.end(), '#'));
+  for (const char c : picture) {
+    if (c == '#') {
+      if (point) {
+        ++decimals;
+      } else {
+        ++positions;
+      }
+    } else if (c == '.') {
+      point = true;
+    }
   }
   if (!std::isfinite(value)) return "%" + formatNumber(value);
 
   char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                    std::chars_format::fixed, decimals);
-  std::string digits(buffer, result.ptr);  // "12.346" or "3"
+  const char* const end = fixedDigits(buffer, std::end(buffer), std::fabs(value), decimals);
+  const std::string_view digits(buffer, static_cast<std::size_t>(end - buffer));  // "12.346", "3"
   const std::size_t dot = digits.find('.');
-  const std::string whole = digits.substr(0, dot);
-  std::string fraction = dot == std::string::npos ? "" : digits.substr(dot);  // ".346"
-  if (point != std::string_view::npos && fraction.empty()) fraction = ".";
+  const std::string_view whole = digits.substr(0, dot);
+  std::string_view fraction = dot == std::string_view::npos ? "" : digits.substr(dot);  // ".346"
+  if (point && fraction.empty()) fraction = ".";
 
   // The sign stands immediately left of the first digit: in the "+" position
-  // of the picture when it has one, else in a digit position.
-  std::string lead = whole;
-  if (plus) {
-    lead.insert(lead.begin(), value < 0 ? '-' : '+');
-  } else if (value < 0) {
-    lead.insert(lead.begin(), '-');
-  }
-  const std::size_t room = static_cast<std::size_t>(positions) + (plus ? 1 : 0);
-  if (lead.size() > room) return "%" + lead + fraction;
-  return std::string(room - lead.size(), ' ') + lead + fraction;
+  // of the picture when it has one, else in a digit position.  Blanks fill
+  // the positions left of it; a number too wide gets a "%" instead.
+  const char sign = value < 0 ? '-' : (plus ? '+' : '\0');
+  const std::size_t lead = whole.size() + (sign != '\0' ? 1 : 0);
+  const std::size_t room = positions + (plus ? 1 : 0);
+  const bool tooWide = lead > room;
+  const std::size_t pad = tooWide ? 1 : room - lead;
+  std::string text(pad + lead + fraction.size(), tooWide ? '%' : ' ');
+  char* out = text.data() + pad;
+  if (sign != '\0') *out++ = sign;
+  out = std::copy(whole.begin(), whole.end(), out);
+  std::copy(fraction.begin(), fraction.end(), out);
+  return text;
 }
 
 // --- keyboard, clock, bell -----------------------------------------------------
@@ -405,6 +511,7 @@ void Console::setPixel(int x, int y, int colour) {
   const int mask = video_.mode == ScreenMode::Graphics640 ? 1 : 3;
   video_.pixels[static_cast<std::size_t>(y * kMaxPixelWidth + x)] =
       static_cast<std::uint8_t>(colour & mask);
+  glyphIntact_[cellIndex(y / 8 + 1, x / 8 + 1)] = false;
 }
 
 void Console::plotPoint(int x, int y, int colour) {
@@ -560,12 +667,24 @@ void Console::putImage(int x, int y, const Image& image) {
       image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
     return;
   }
-  for (int row = 0; row < image.height; ++row) {
-    for (int column = 0; column < image.width; ++column) {
-      const std::int64_t px = std::int64_t{x} + column, py = std::int64_t{y} + row;
-      if (px < 0 || py < 0 || px >= video_.pixelWidth() || py >= kPixelHeight) continue;
-      setPixel(static_cast<int>(px), static_cast<int>(py),
-               image.pixels[static_cast<std::size_t>(row * image.width + column)]);
+  // The part of the image inside the picture, copied row by row.
+  const std::int64_t left = std::max<std::int64_t>(x, 0);
+  const std::int64_t right =
+      std::min<std::int64_t>(std::int64_t{x} + image.width, video_.pixelWidth());
+  const std::int64_t top = std::max<std::int64_t>(y, 0);
+  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + image.height, kPixelHeight);
+  if (left >= right || top >= bottom) {
+    changed();
+    return;
+  }
+  const auto mask = static_cast<std::uint8_t>(video_.mode == ScreenMode::Graphics640 ? 1 : 3);
+  for (std::int64_t py = top; py < bottom; ++py) {
+    const std::uint8_t* from =
+        &image.pixels[static_cast<std::size_t>((py - y) * image.width + (left - x))];
+    std::uint8_t* to = &video_.pixels[static_cast<std::size_t>(py * kMaxPixelWidth + left)];
+    for (std::int64_t n = 0; n < right - left; ++n) to[n] = from[n] & mask;
+    for (std::int64_t column = left / 8; column <= (right - 1) / 8; ++column) {
+      glyphIntact_[cellIndex(static_cast<int>(py / 8) + 1, static_cast<int>(column) + 1)] = false;
     }
   }
   changed();

@@ -130,19 +130,28 @@ class Console {
   // Counts the scrolls of the text window, so the line editor can find its
   // echoed characters after the window scrolled under them.
   std::uint64_t scrolls_ = 0;
+  // Graphics modes: true for a cell whose 8x8 pixels show exactly its
+  // character in its foreground colour, as putCharacter drew them.  Any pixel
+  // written into the cell since then clears it.  Lets putCharacter skip
+  // drawing a character over the same character (a run step rewrites most of
+  // its text unchanged).
+  std::array<bool, kTextRows * kMaxColumns> glyphIntact_{};
 
   void changed() { ++video_.generation; }
   void resetMode(ScreenMode mode);
   int foregroundColour() const;  // the graphics modes' text and drawing colour
   void clearCell(int row, int column);
   void putCharacter(std::uint8_t character);  // at the cursor, no line wrap
+  void putCharacters(std::string_view run);   // the same for a run that fits in the row
   void scrollWindow();
   // Items, characters and line ends to the screen or, while routed, the printer.
   void writeItem(std::string_view item);
   void writeCharacter(std::uint8_t character);
+  void writeCharacters(std::string_view text);  // writeCharacter of each, quicker
   void endLine();
   bool inPicture(int x, int y) const;
   void setPixel(int x, int y, int colour);
+  void forgetGlyphs() { glyphIntact_.fill(false); }
   std::string readEditedLine();
   // Implementation helpers live in console.cpp.
   friend class ConsoleAccess;

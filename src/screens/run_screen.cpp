@@ -41,7 +41,18 @@ bool insidePlanetBox(int x, int y) {
 
 // Two digits of a whole value from 0 to 99: characters 3 and 4 of the
 // standard form of 100 + v, so a value below 10 gets its leading zero.
-std::string twoDigits(double v) { return Console::formatNumber(std::floor(100 + v)).substr(2, 2); }
+// Appended to `line`; the usual case, a standard form " 1dd", is taken
+// straight from the number without building that form.
+void appendTwoDigits(std::string& line, double v) {
+  const double hundredPlus = std::floor(100 + v);
+  if (hundredPlus >= 100 && hundredPlus < 1000) {
+    const auto n = static_cast<int>(hundredPlus);
+    line += static_cast<char>('0' + n / 10 % 10);
+    line += static_cast<char>('0' + n % 10);
+  } else {
+    line += Console::formatNumber(hundredPlus).substr(2, 2);
+  }
+}
 
 struct StaticText {
   int row;
@@ -119,11 +130,19 @@ const std::string& stateLabel(const Program& p, int state) {
 
 void buildDateTimeLine(Program& p) {
   const auto& clock = p.clock;
-  std::string line = Console::formatNumber(clock.currentYear) + "/" +
-                     twoDigits(clock.currentMonth) + "/" + twoDigits(clock.currentDay);
+  // Built in place: the line keeps its storage from step to step.
+  std::string& line = p.screen.dateTimeLine;
+  line = Console::formatNumber(clock.currentYear);
+  line += '/';
+  appendTwoDigits(line, clock.currentMonth);
+  line += '/';
+  appendTwoDigits(line, clock.currentDay);
   if (clock.gregorianFlag == 0) line += "(JC)";
-  line += "  " + twoDigits(clock.hourUT) + "h " + twoDigits(clock.minuteUT) + "m UT ";
-  p.screen.dateTimeLine = std::move(line);
+  line += "  ";
+  appendTwoDigits(line, clock.hourUT);
+  line += "h ";
+  appendTwoDigits(line, clock.minuteUT);
+  line += "m UT ";
 }
 
 void drawRunStep(Program& p) {

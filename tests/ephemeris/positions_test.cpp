@@ -174,50 +174,118 @@ void expectSame(double actual, double expected, const char* name) {
   EXPECT_EQ(actual, expected) << name << " differs by " << actual - expected;
 }
 
+// Every field of PlanetGeometry and, per satellite, correction radius u uSun X
+// Y state, in the order of the reference files.
+void expectPositions(const Theory& t, const std::vector<double>& e,
+                     const std::vector<std::vector<double>>& satellites) {
+  ASSERT_EQ(e.size(), 18u);
+  ASSERT_EQ(satellites.size(), 4u);
+  const PlanetGeometry& p = t.planet;
+  expectSame(p.V, e[0], "V");
+  expectSame(p.M, e[1], "M");
+  expectSame(p.N, e[2], "N");
+  expectSame(p.J, e[3], "J");
+  expectSame(p.A, e[4], "A");
+  expectSame(p.B, e[5], "B");
+  expectSame(p.K, e[6], "K");
+  expectSame(p.R, e[7], "R");
+  expectSame(p.r, e[8], "r");
+  expectSame(p.delta, e[9], "delta");
+  expectSame(p.psi, e[10], "psi");
+  expectSame(p.lambda, e[11], "lambda");
+  expectSame(p.DS, e[12], "DS");
+  expectSame(p.DE, e[13], "DE");
+  expectSame(p.wholeDays, e[14], "wholeDays");
+  expectSame(p.dayFraction, e[15], "dayFraction");
+  expectSame(p.G, e[16], "G");
+  expectSame(p.H, e[17], "H");
+  for (int i = 1; i <= 4; ++i) {
+    const std::vector<double>& s = satellites[i - 1];
+    SCOPED_TRACE(::testing::Message() << "satellite " << i);
+    ASSERT_EQ(s.size(), 7u);
+    expectSame(t.satellites.correction[i], s[0], "correction");
+    expectSame(t.satellites.radius[i], s[1], "radius");
+    expectSame(t.satellites.u[i], s[2], "u");
+    expectSame(t.satellites.uSun[i], s[3], "uSun");
+    expectSame(t.satellites.X[i], s[4], "X");
+    expectSame(t.satellites.Y[i], s[5], "Y");
+    expectSame(t.satellites.state[i], s[6], "state");
+  }
+  EXPECT_EQ(t.satellites.X[5], 0);
+}
+
 TEST(ComputeEphemeris, MatchesTheReferenceTable) {
   const std::vector<ReferenceInstant> instants = readReference();
   ASSERT_FALSE(instants.empty());
   for (const ReferenceInstant& r : instants) {
     SCOPED_TRACE(r.line);
-    ASSERT_EQ(r.planet.size(), 18u);
-    ASSERT_EQ(r.satellites.size(), 4u);
     EXPECT_EQ(startClock(r.at).dayCount, r.dayCount);
     Theory t;
     t.at(r.dayCount);
-    const PlanetGeometry& p = t.planet;
-    const std::vector<double>& e = r.planet;
-    expectSame(p.V, e[0], "V");
-    expectSame(p.M, e[1], "M");
-    expectSame(p.N, e[2], "N");
-    expectSame(p.J, e[3], "J");
-    expectSame(p.A, e[4], "A");
-    expectSame(p.B, e[5], "B");
-    expectSame(p.K, e[6], "K");
-    expectSame(p.R, e[7], "R");
-    expectSame(p.r, e[8], "r");
-    expectSame(p.delta, e[9], "delta");
-    expectSame(p.psi, e[10], "psi");
-    expectSame(p.lambda, e[11], "lambda");
-    expectSame(p.DS, e[12], "DS");
-    expectSame(p.DE, e[13], "DE");
-    expectSame(p.wholeDays, e[14], "wholeDays");
-    expectSame(p.dayFraction, e[15], "dayFraction");
-    expectSame(p.G, e[16], "G");
-    expectSame(p.H, e[17], "H");
-    for (int i = 1; i <= 4; ++i) {
-      const std::vector<double>& s = r.satellites[i - 1];
-      SCOPED_TRACE(::testing::Message() << "satellite " << i);
-      ASSERT_EQ(s.size(), 7u);
-      expectSame(t.satellites.correction[i], s[0], "correction");
-      expectSame(t.satellites.radius[i], s[1], "radius");
-      expectSame(t.satellites.u[i], s[2], "u");
-      expectSame(t.satellites.uSun[i], s[3], "uSun");
-      expectSame(t.satellites.X[i], s[4], "X");
-      expectSame(t.satellites.Y[i], s[5], "Y");
-      expectSame(t.satellites.state[i], s[6], "state");
-    }
-    EXPECT_EQ(t.satellites.X[5], 0);
+    expectPositions(t, r.planet, r.satellites);
   }
+}
+
+// Long runs of the clock, forwards and backwards, across the calendar change
+// and the year bounds and from a start hour of 24, against a second,
+// independent reference (tools/ephemeris_reference.c).  The day count of a
+// step is the sum of all the steps before it, never rebuilt from the date, so
+// its last bits, and the positions computed from it, show how it was carried.
+TEST(ComputeEphemeris, MatchesTheReferenceRuns) {
+  std::ifstream in(std::string(GALILEAN_TEST_DATA) + "/ephemeris/runs.txt");
+  ASSERT_TRUE(in) << "reference data missing";
+  std::string line;
+  int runs = 0;
+  while (std::getline(in, line)) {
+    ASSERT_EQ(line.rfind("run ", 0), 0u) << line;
+    SCOPED_TRACE(line);
+    std::istringstream start(line.substr(4));
+    Instant at{};
+    double intervalMinutes = 0, steps = 0;
+    int backwards = 0;
+    start >> at.year >> at.month >> at.day >> at.hour >> at.minute >> intervalMinutes >>
+        backwards >> steps;
+    auto numbers = [&in](const char* tag) {
+      std::string text;
+      std::getline(in, text);
+      std::istringstream fields(text);
+      std::string word;
+      fields >> word;
+      EXPECT_EQ(word, tag);
+      std::vector<double> values;
+      while (fields >> word) values.push_back(std::stod(word));
+      return values;
+    };
+    const std::vector<double> expected = numbers("clock");
+    const std::vector<double> planet = numbers("planet");
+    std::vector<std::vector<double>> satellites;
+    for (int i = 1; i <= 4; ++i) {
+      std::vector<double> values = numbers("sat");
+      values.erase(values.begin());  // satellite number
+      satellites.push_back(values);
+    }
+    ASSERT_EQ(expected.size(), 9u);
+
+    SimulationClock clock = startClock(at);
+    double elapsed = 0;
+    for (int step = 0; step < steps; ++step) {
+      advanceClock(clock, intervalMinutes, backwards, elapsed);
+    }
+    expectSame(clock.currentYear, expected[0], "currentYear");
+    expectSame(clock.currentMonth, expected[1], "currentMonth");
+    expectSame(clock.currentDay, expected[2], "currentDay");
+    expectSame(clock.hourUT, expected[3], "hourUT");
+    expectSame(clock.minuteUT, expected[4], "minuteUT");
+    expectSame(clock.julianDayAt0h, expected[5], "julianDayAt0h");
+    expectSame(clock.gregorianFlag, expected[6], "gregorianFlag");
+    expectSame(elapsed, expected[7], "elapsedMinutes");
+    expectSame(clock.dayCount, expected[8], "dayCount");
+    Theory t;
+    t.at(clock.dayCount);
+    expectPositions(t, planet, satellites);
+    ++runs;
+  }
+  EXPECT_GT(runs, 0);
 }
 
 }  // namespace

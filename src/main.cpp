@@ -2,15 +2,15 @@
 // the dumps and the exit status.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -175,26 +175,25 @@ std::string parseOptions(int argc, char** argv, Options& options) {
 }
 
 bool readKeysFile(const std::string& path, std::string& script, std::string& error) {
-  if (path == "-") {
-    script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) {
-      error = "cannot read the key script from standard input";
-      return false;
-    }
-    return true;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read the key script " + path;
+  const bool fromStandardInput = path == "-";
+  std::FILE* file = fromStandardInput ? stdin : std::fopen(path.c_str(), "rb");
+  const std::string name = fromStandardInput ? "from standard input" : path;
+  if (!file) {
+    error = "cannot read the key script " + name + ": " + std::strerror(errno);
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read the key script " + path;
+  char buffer[4096];
+  std::size_t got = 0;
+  errno = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) script.append(buffer, got);
+  // A directory opens but cannot be read; a closed standard input cannot either.
+  const bool failed = std::ferror(file) != 0;
+  const int readError = errno != 0 ? errno : EIO;
+  if (!fromStandardInput) std::fclose(file);
+  if (failed) {
+    error = "cannot read the key script " + name + ": " + std::strerror(readError);
     return false;
   }
-  script = text.str();
   return true;
 }
 
@@ -261,6 +260,11 @@ bool creatable(const std::string& path, std::string& error) {
 }
 
 int run(int argc, char** argv) {
+  // A printer or dump that cannot take more (a pipe nobody reads, a file at the
+  // size limit) is a failed write to report, not a signal that ends the
+  // program before it can say so and write its dumps.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   Options options;
   const std::string optionError = parseOptions(argc, argv, options);
   if (options.help) {  // also when a later option is bad

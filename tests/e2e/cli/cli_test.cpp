@@ -1,6 +1,11 @@
 // The command line of the real binary: options, usage errors, exit statuses
 // and the dumps.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <regex>
@@ -55,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--keys", "{abc"}, "{N}"}, BadCase{{"--keys", "\\x4"}, "\\x"},
                       BadCase{{"--keys", "C", "--keys-file", "k.txt"}, "not both"},
                       BadCase{{"--keys-file", "no-such-file"}, "no-such-file"},
+                      BadCase{{"--keys-file", "."}, "cannot read the key script ."},
                       BadCase{{"--window", "--headless"}, "choose one"},
                       BadCase{{"--keys", "C", "--terminal"}, "headless"},
                       BadCase{{"--terminal", "--printer", "-"}, "--printer -"},
@@ -148,6 +154,77 @@ TEST(CommandLine, PrinterFailureIsStatus4) {
   EXPECT_TRUE(good.printer.starts_with("Predictions for the Phenomena")) << good.printer;
   EXPECT_TRUE(contains(good.printer, "\r\n"));
 }
+
+// A printer whose failure the system reports by a signal: a file that reaches
+// the file-size limit, standard output into a pipe nobody reads.  The run
+// still ends as for any printer failure, with the dumps written and the bytes
+// up to the limit kept.
+struct SignalledFailure {
+  std::string printer;   // the --printer value, "" for a file in the scratch directory
+  rlim_t fileSizeLimit;  // bytes, 0 for none
+  std::string message;
+};
+
+class PrinterFailureBySignal : public ::testing::TestWithParam<SignalledFailure> {};
+
+TEST_P(PrinterFailureBySignal, IsStatus4WithTheDumps) {
+  const SignalledFailure& failure = GetParam();
+  RunResult result;
+  result.dir = scratchDirectory();
+  const auto printerPath = result.dir / "printer.txt";
+  // Three days in hours with the printer on print more than 1500 bytes.
+  std::vector<std::string> argv = {
+      GALILEAN_BINARY,
+      "--keys",
+      "C\\rS\\r2000,1,1\\r12,0\\r60\\r3,0,0\\rP",
+      "--screen-text",
+      (result.dir / "screen.txt").string(),
+      "--printer",
+      failure.printer.empty() ? printerPath.string() : failure.printer};
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  ::close(pipeEnds[0]);  // nobody reads
+  const auto errPath = result.dir / "stderr.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  // The child inherits the limit at its birth; this process gets its own back at once.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  if (failure.fileSizeLimit > 0) {
+    rlimit limited = saved;
+    limited.rlim_cur = failure.fileSizeLimit;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  }
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, GALILEAN_BINARY, &actions, nullptr, args.data(), environ);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeEnds[1]);
+  ASSERT_EQ(spawned, 0);
+  int raw = 0;
+  ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
+  ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << WTERMSIG(raw);
+  EXPECT_EQ(WEXITSTATUS(raw), 4);
+  EXPECT_TRUE(contains(readFile(errPath), "printer: " + failure.message)) << readFile(errPath);
+  EXPECT_TRUE(contains(readFile(result.dir / "screen.txt"), "\n" + failure.message + "\n"));
+  if (failure.fileSizeLimit > 0) {
+    const std::string printed = readFile(printerPath);
+    EXPECT_EQ(printed.size(), failure.fileSizeLimit);
+    EXPECT_TRUE(printed.starts_with("Predictions for the Phenomena"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrinterFailureBySignal,
+                         ::testing::Values(SignalledFailure{"", 1024, "Out of paper"},
+                                           SignalledFailure{"-", 0, "Device fault"}));
 
 }  // namespace
 }  // namespace galilean::testing

@@ -248,14 +248,17 @@ std::unique_ptr<console::Frontend> makeFrontend(const Options& options,
 }
 
 // Checks at start that a dump file can be written, so that a wrong path is a
-// bad command line and not a surprise after the run.
-bool creatable(const std::string& path, std::string& error) {
+// bad command line and not a surprise after the run.  A file made for the
+// check is taken away again: a run that does not start leaves nothing behind.
+bool creatable(const std::string& path, const std::string& what, std::string& error) {
+  const bool existed = ::access(path.c_str(), F_OK) == 0;
   std::FILE* file = std::fopen(path.c_str(), "a");
   if (!file) {
-    error = "cannot write " + path;
+    error = "cannot write " + what + path + ": " + std::strerror(errno);
     return false;
   }
   std::fclose(file);
+  if (!existed) std::remove(path.c_str());
   return true;
 }
 
@@ -294,12 +297,10 @@ int run(int argc, char** argv) {
     return badCommandLine("--printer - (standard output) needs the headless front end");
   }
 
-  platform::TraceWriter trace;
-  for (const auto* path : {&options.screenText, &options.screenshot}) {
-    if (std::string error; *path && !creatable(**path, error)) return badCommandLine(error);
-  }
-  if (std::string error; options.trace && !trace.open(*options.trace, error)) {
-    return badCommandLine("cannot write the trace " + error);
+  for (const auto& [path, what] :
+       {std::pair{&options.screenText, ""}, std::pair{&options.screenshot, ""},
+        std::pair{&options.trace, "the trace "}}) {
+    if (std::string error; *path && !creatable(**path, what, error)) return badCommandLine(error);
   }
 
   FrontendKind chosen = FrontendKind::Headless;
@@ -313,6 +314,11 @@ int run(int argc, char** argv) {
   if (options.printer == "-" && chosen != FrontendKind::Headless) {
     frontend.reset();
     return badCommandLine("--printer - (standard output) needs the headless front end");
+  }
+  platform::TraceWriter trace;
+  if (std::string error; options.trace && !trace.open(*options.trace, error)) {
+    frontend.reset();
+    return badCommandLine("cannot write the trace " + error);
   }
 
   console::FilePrinter printer(options.printer);

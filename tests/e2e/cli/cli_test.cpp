@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -40,14 +41,26 @@ struct BadCase {
   std::string reason;  // part of the message on standard error
 };
 
+// The files in the working directory of a run, other than its standard output and error.
+std::vector<std::string> filesLeftIn(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "stdout.txt" && name != "stderr.txt") names.push_back(name);
+  }
+  return names;
+}
+
 class BadCommandLine : public ::testing::TestWithParam<BadCase> {};
 
+// A bad command line runs nothing and leaves no file behind.
 TEST_P(BadCommandLine, IsStatus2WithUsage) {
   const RunResult result = runGalileanWith(GetParam().args);
   EXPECT_EQ(result.status, 2);
   EXPECT_TRUE(contains(result.err, GetParam().reason)) << result.err;
   EXPECT_TRUE(contains(result.err, "usage: galilean")) << result.err;
   EXPECT_EQ(result.out, "");
+  EXPECT_EQ(filesLeftIn(result.dir), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,13 +77,18 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--window", "--headless"}, "choose one"},
                       BadCase{{"--keys", "C", "--terminal"}, "headless"},
                       BadCase{{"--terminal", "--printer", "-"}, "--printer -"},
-                      BadCase{{"--headless", "--trace", "no-such-dir/t.txt"}, "no-such-dir"}));
+                      BadCase{{"--headless", "--trace", "no-such-dir/t.txt"}, "no-such-dir"},
+                      BadCase{{"--screen-text", "s.txt", "--screenshot", "s.png", "--trace",
+                               "no-such-dir/t.txt"},
+                              "no-such-dir"}));
 
 TEST(CommandLine, WindowWithoutDisplayIsStatus2) {
-  const RunResult result = runGalileanWith({"--window"}, {"DISPLAY", "WAYLAND_DISPLAY"});
+  const RunResult result = runGalileanWith(
+      {"--window", "--trace", "t.txt", "--screen-text", "s.txt"}, {"DISPLAY", "WAYLAND_DISPLAY"});
   EXPECT_EQ(result.status, 2);
   EXPECT_TRUE(contains(result.err, "galilean: ")) << result.err;
   EXPECT_TRUE(contains(result.err, "window") || contains(result.err, "display")) << result.err;
+  EXPECT_EQ(filesLeftIn(result.dir), std::vector<std::string>{});
 }
 
 TEST(CommandLine, ScriptRunningOutIsStatus3AfterTheEndSnapshot) {

@@ -29,39 +29,63 @@ constexpr auto kGlyphRowMasks = [] {
   return masks;
 }();
 
-// The digits of `magnitude` (finite, not negative) rounded to `decimals`
-// places, as std::to_chars writes them in fixed notation ("12.346", "3");
-// returns their end.  std::to_chars works on the exact binary value and is
-// slow; a value that, scaled by 10^decimals, stays below 2^32 is scaled in
-// one rounding step, off by less than a millionth, so its nearest whole
-// number is certain unless it lies within 1e-5 of a half: only then is
-// std::to_chars asked.
-char* fixedDigits(char* first, char* last, double magnitude, int decimals) {
+// `magnitude` (finite, not negative) times 10^decimals, rounded to the
+// nearest whole number, into `n`, when that is quick and certain; false
+// otherwise (then std::to_chars, which works on the exact binary value, must
+// decide).  A product below 2^32 is off by less than a millionth after its one
+// rounding, so its nearest whole number is certain unless it lies within 1e-5
+// of a half.
+constexpr std::uint64_t kPowersOfTen[] = {1,
+                                          10,
+                                          100,
+                                          1000,
+                                          10000,
+                                          100000,
+                                          1000000,
+                                          10000000,
+                                          100000000,
+                                          1000000000,
+                                          10000000000,
+                                          100000000000,
+                                          1000000000000,
+                                          10000000000000,
+                                          100000000000000,
+                                          1000000000000000,
+                                          10000000000000000,
+                                          100000000000000000,
+                                          1000000000000000000,
+                                          10000000000000000000u};
+
+bool roundScaled(double magnitude, int decimals, std::uint64_t& n) {
   static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-  static constexpr std::uint64_t kWholePowers[] = {
-      1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-  if (decimals >= 0 && decimals <= 9 && last - first >= 32) {
-    const auto d = static_cast<std::size_t>(decimals);
-    const double scaled = magnitude * kPowers[d];
-    if (scaled < 4294967296.0) {
-      std::uint64_t n = static_cast<std::uint64_t>(scaled);     // the whole part
-      const double fraction = scaled - static_cast<double>(n);  // exact
-      if (std::fabs(fraction - 0.5) > 1e-5) {
-        if (fraction > 0.5) ++n;
-        char* end = std::to_chars(first, last, n / kWholePowers[d]).ptr;
-        if (d > 0) {
-          *end++ = '.';
-          std::uint64_t rest = n % kWholePowers[d];
-          for (std::size_t i = d; i > 0; --i, rest /= 10) {
-            end[i - 1] = static_cast<char>('0' + rest % 10);
-          }
-          end += d;
-        }
-        return end;
-      }
-    }
+  if (decimals < 0 || decimals > 9) return false;
+  const double scaled = magnitude * kPowers[decimals];
+  if (!(scaled < 4294967296.0)) return false;
+  n = static_cast<std::uint64_t>(scaled);                   // the whole part
+  const double fraction = scaled - static_cast<double>(n);  // exact
+  if (!(std::fabs(fraction - 0.5) > 1e-5)) return false;
+  if (fraction > 0.5) ++n;
+  return true;
+}
+
+// Writes the `count` lowest decimal digits of `n` backwards, ending before
+// `end`, and drops them from `n`; returns where they start.  Two digits at a
+// time, from a table: half the divisions of one at a time.
+char* lowDigitsBackwards(char* end, std::uint64_t& n, std::size_t count) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  for (; count >= 2; count -= 2, n /= 100) {
+    const std::size_t pair = n % 100 * 2;
+    *--end = kPairs[pair + 1];
+    *--end = kPairs[pair];
   }
-  return std::to_chars(first, last, magnitude, std::chars_format::fixed, decimals).ptr;
+  if (count == 1) {
+    *--end = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  return end;
 }
 
 std::size_t cellIndex(int row, int column) {
@@ -141,7 +165,7 @@ void Console::clearCell(int row, int column) {
   TextCell& cell = video_.cell(row, column);
   if (video_.isGraphics()) {
     cell = TextCell{' ', static_cast<std::uint8_t>(foregroundColour()), 0, false};
-    glyphIntact_[cellIndex(row, column)] = false;
+    glyphShown_[cellIndex(row, column)] = kNoGlyph;
     const int x0 = 8 * (column - 1);
     for (int y = 8 * (row - 1); y < 8 * row; ++y) {
       std::fill_n(&video_.pixels[static_cast<std::size_t>(y * kMaxPixelWidth + x0)], 8,
@@ -183,7 +207,7 @@ void Console::scrollWindow() {
     const auto rowBytes = static_cast<std::ptrdiff_t>(kMaxPixelWidth) * 8;
     auto first = video_.pixels.begin();
     std::copy(first + rowBytes, first + rowBytes * kWindowRows, first);
-    forgetGlyphs();  // rare: simpler than moving the flags with the cells
+    forgetGlyphs();  // rare: simpler than moving the record with the cells
   }
   for (int column = 1; column <= columns; ++column) clearCell(kWindowRows, column);
   ++scrolls_;
@@ -204,14 +228,15 @@ void Console::putCharacters(std::string_view run) {
     const auto colour = static_cast<std::uint8_t>(foregroundColour());
     // Eight pixels at a time: a glyph row's mask and the colour in every byte.
     const std::uint64_t colours = colour * std::uint64_t{0x0101010101010101};
-    bool* intact = &glyphIntact_[cellIndex(row, column)];
+    std::uint16_t* shown = &glyphShown_[cellIndex(row, column)];
     std::uint8_t* top =
         &video_.pixels[static_cast<std::size_t>(8 * (row - 1) * kMaxPixelWidth + 8 * (column - 1))];
     for (const char c : run) {
       const auto character = static_cast<std::uint8_t>(c);
       // The same character in the same colour over untouched pixels: they
       // show it already.
-      if (!(*intact && cell->character == character && cell->foreground == colour)) {
+      const std::uint16_t key = glyphKey(character, colour);
+      if (*shown != key) {
         std::uint8_t* line = top;
         for (std::size_t y = 0; y < 8; ++y, line += kMaxPixelWidth) {
           std::uint64_t mask = 0;
@@ -219,10 +244,10 @@ void Console::putCharacters(std::string_view run) {
           const std::uint64_t pixels = mask & colours;
           std::memcpy(line, &pixels, 8);
         }
-        *intact = true;
+        *shown = key;
       }
       *cell++ = TextCell{character, colour, 0, true};
-      ++intact;
+      ++shown;
       top += 8;
     }
   } else {
@@ -266,11 +291,18 @@ void Console::writeCharacter(std::uint8_t character) {
 }
 
 void Console::writeCharacters(std::string_view text) {
+  // A line's worth at a time: the same line ends as character by character.
   if (toPrinter_) {
-    for (char c : text) writeCharacter(static_cast<std::uint8_t>(c));
+    while (!text.empty()) {
+      if (printerColumn_ > kPrinterColumns) endLine();
+      const std::string_view run =
+          text.substr(0, static_cast<std::size_t>(kPrinterColumns - printerColumn_ + 1));
+      printer_.write(run);
+      printerColumn_ += static_cast<int>(run.size());
+      text.remove_prefix(run.size());
+    }
     return;
   }
-  // A row's worth at a time: the same line ends as character by character.
   while (!text.empty()) {
     if (video_.cursorColumn > video_.columns()) endLine();
     const auto room = static_cast<std::size_t>(video_.columns() - video_.cursorColumn + 1);
@@ -358,29 +390,59 @@ std::string Console::formatPicture(std::string_view picture, double value) {
       point = true;
     }
   }
-  if (!std::isfinite(value)) return "%" + formatNumber(value);
+  // One string object for every return, so it is built in place.
+  std::string text;
+  if (!std::isfinite(value)) {
+    text = "%" + formatNumber(value);
+    return text;
+  }
 
+  // The digits as fixed notation with the picture's decimals ("12.346", "3"):
+  // usually worked out from the rounded whole number of thousandths (or
+  // whatever the decimals make it), else by std::to_chars.
+  const auto d = static_cast<std::size_t>(decimals);
+  std::uint64_t scaled = 0;
+  const bool quick = roundScaled(std::fabs(value), decimals, scaled);
   char buffer[400];
-  const char* const end = fixedDigits(buffer, std::end(buffer), std::fabs(value), decimals);
-  const std::string_view digits(buffer, static_cast<std::size_t>(end - buffer));  // "12.346", "3"
-  const std::size_t dot = digits.find('.');
-  const std::string_view whole = digits.substr(0, dot);
-  std::string_view fraction = dot == std::string_view::npos ? "" : digits.substr(dot);  // ".346"
+  std::string_view whole, fraction;
+  std::size_t wholeLength = 1;
+  if (quick) {
+    // The digits left of the point: one at least, a zero below 1.
+    while (wholeLength < 10 && scaled >= kPowersOfTen[d + wholeLength]) ++wholeLength;
+  } else {
+    const auto result = std::to_chars(buffer, std::end(buffer), std::fabs(value),
+                                      std::chars_format::fixed, decimals);
+    const std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::size_t dot = digits.find('.');
+    whole = digits.substr(0, dot);
+    fraction = dot == std::string_view::npos ? "" : digits.substr(dot);  // ".346"
+    wholeLength = whole.size();
+  }
   if (point && fraction.empty()) fraction = ".";
+  const std::size_t fractionLength = quick ? (point ? 1 + d : 0) : fraction.size();
 
   // The sign stands immediately left of the first digit: in the "+" position
   // of the picture when it has one, else in a digit position.  Blanks fill
   // the positions left of it; a number too wide gets a "%" instead.
   const char sign = value < 0 ? '-' : (plus ? '+' : '\0');
-  const std::size_t lead = whole.size() + (sign != '\0' ? 1 : 0);
+  const std::size_t lead = wholeLength + (sign != '\0' ? 1 : 0);
   const std::size_t room = positions + (plus ? 1 : 0);
   const bool tooWide = lead > room;
   const std::size_t pad = tooWide ? 1 : room - lead;
-  std::string text(pad + lead + fraction.size(), tooWide ? '%' : ' ');
-  char* out = text.data() + pad;
-  if (sign != '\0') *out++ = sign;
-  out = std::copy(whole.begin(), whole.end(), out);
-  std::copy(fraction.begin(), fraction.end(), out);
+  text.assign(pad + lead + fractionLength, tooWide ? '%' : ' ');
+  if (quick) {
+    // From the right: the decimals, the point, the whole digits, the sign.
+    char* out = text.data() + text.size();
+    out = lowDigitsBackwards(out, scaled, d);
+    if (point) *--out = '.';
+    out = lowDigitsBackwards(out, scaled, wholeLength);
+    if (sign != '\0') *--out = sign;
+  } else {
+    char* out = text.data() + pad;
+    if (sign != '\0') *out++ = sign;
+    out = std::copy(whole.begin(), whole.end(), out);
+    std::copy(fraction.begin(), fraction.end(), out);
+  }
   return text;
 }
 
@@ -511,7 +573,7 @@ void Console::setPixel(int x, int y, int colour) {
   const int mask = video_.mode == ScreenMode::Graphics640 ? 1 : 3;
   video_.pixels[static_cast<std::size_t>(y * kMaxPixelWidth + x)] =
       static_cast<std::uint8_t>(colour & mask);
-  glyphIntact_[cellIndex(y / 8 + 1, x / 8 + 1)] = false;
+  glyphShown_[cellIndex(y / 8 + 1, x / 8 + 1)] = kNoGlyph;
 }
 
 void Console::plotPoint(int x, int y, int colour) {
@@ -682,9 +744,16 @@ void Console::putImage(int x, int y, const Image& image) {
     const std::uint8_t* from =
         &image.pixels[static_cast<std::size_t>((py - y) * image.width + (left - x))];
     std::uint8_t* to = &video_.pixels[static_cast<std::size_t>(py * kMaxPixelWidth + left)];
-    for (std::int64_t n = 0; n < right - left; ++n) to[n] = from[n] & mask;
+    std::int64_t n = 0;
+    for (; n + 8 <= right - left; n += 8) {  // eight pixels at a time, as text is drawn
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, from + n, 8);
+      eight &= mask * std::uint64_t{0x0101010101010101};
+      std::memcpy(to + n, &eight, 8);
+    }
+    for (; n < right - left; ++n) to[n] = from[n] & mask;
     for (std::int64_t column = left / 8; column <= (right - 1) / 8; ++column) {
-      glyphIntact_[cellIndex(static_cast<int>(py / 8) + 1, static_cast<int>(column) + 1)] = false;
+      glyphShown_[cellIndex(static_cast<int>(py / 8) + 1, static_cast<int>(column) + 1)] = kNoGlyph;
     }
   }
   changed();

@@ -130,12 +130,16 @@ class Console {
   // Counts the scrolls of the text window, so the line editor can find its
   // echoed characters after the window scrolled under them.
   std::uint64_t scrolls_ = 0;
-  // Graphics modes: true for a cell whose 8x8 pixels show exactly its
-  // character in its foreground colour, as putCharacter drew them.  Any pixel
-  // written into the cell since then clears it.  Lets putCharacter skip
-  // drawing a character over the same character (a run step rewrites most of
-  // its text unchanged).
-  std::array<bool, kTextRows * kMaxColumns> glyphIntact_{};
+  // Graphics modes: per cell, the glyph its 8x8 pixels show exactly, as
+  // putCharacters drew it (glyphKey of character and colour), or kNoGlyph once
+  // any pixel of the cell was written since.  Lets putCharacters skip drawing
+  // a character over the same character (a run step rewrites most of its text
+  // unchanged).
+  static constexpr std::uint16_t kNoGlyph = 0xFFFF;
+  static constexpr std::uint16_t glyphKey(std::uint8_t character, std::uint8_t colour) {
+    return static_cast<std::uint16_t>(colour << 8 | character);
+  }
+  std::array<std::uint16_t, kTextRows * kMaxColumns> glyphShown_{};
 
   void changed() { ++video_.generation; }
   void resetMode(ScreenMode mode);
@@ -151,7 +155,7 @@ class Console {
   void endLine();
   bool inPicture(int x, int y) const;
   void setPixel(int x, int y, int colour);
-  void forgetGlyphs() { glyphIntact_.fill(false); }
+  void forgetGlyphs() { glyphShown_.fill(kNoGlyph); }
   std::string readEditedLine();
   // Implementation helpers live in console.cpp.
   friend class ConsoleAccess;

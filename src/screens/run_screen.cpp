@@ -241,7 +241,8 @@ void drawShadowDot(Program& p, int i, int dotRow) {
 // once; afterwards X of 1-5 are all -50 until the next step computes them.
 void computeWeConfiguration(Program& p) {
   auto& X = p.satellites.X;
-  std::string order;
+  std::string& order = p.screen.weConfiguration;  // rebuilt in place
+  order.clear();
   for (int n = 0; n < 5; ++n) {
     double best = X[1];
     std::size_t k = 1;
@@ -255,7 +256,6 @@ void computeWeConfiguration(Program& p) {
     order += name.empty() ? ' ' : name[0];
     X[k] = -50;
   }
-  p.screen.weConfiguration = std::move(order);
 }
 
 }  // namespace galilean::program

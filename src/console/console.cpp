@@ -61,10 +61,11 @@ bool roundScaled(double magnitude, int decimals, std::uint64_t& n) {
   if (decimals < 0 || decimals > 9) return false;
   const double scaled = magnitude * kPowers[decimals];
   if (!(scaled < 4294967296.0)) return false;
-  n = static_cast<std::uint64_t>(scaled);                   // the whole part
-  const double fraction = scaled - static_cast<double>(n);  // exact
+  // The whole part through a signed integer: a single instruction each way.
+  const auto whole = static_cast<std::int64_t>(scaled);
+  const double fraction = scaled - static_cast<double>(whole);  // exact
   if (!(std::fabs(fraction - 0.5) > 1e-5)) return false;
-  if (fraction > 0.5) ++n;
+  n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
   return true;
 }
 
@@ -233,8 +234,8 @@ void Console::putCharacters(std::string_view run) {
         &video_.pixels[static_cast<std::size_t>(8 * (row - 1) * kMaxPixelWidth + 8 * (column - 1))];
     for (const char c : run) {
       const auto character = static_cast<std::uint8_t>(c);
-      // The same character in the same colour over untouched pixels: they
-      // show it already.
+      // The same character in the same colour over untouched pixels: the
+      // cell holds it already and its pixels show it.
       const std::uint16_t key = glyphKey(character, colour);
       if (*shown != key) {
         std::uint8_t* line = top;
@@ -245,8 +246,9 @@ void Console::putCharacters(std::string_view run) {
           std::memcpy(line, &pixels, 8);
         }
         *shown = key;
+        *cell = TextCell{character, colour, 0, true};
       }
-      *cell++ = TextCell{character, colour, 0, true};
+      ++cell;
       ++shown;
       top += 8;
     }
@@ -362,7 +364,7 @@ std::string Console::formatNumber(double value) {
   if (magnitude == std::trunc(magnitude) && magnitude < 1e16) {
     // A whole number: its digits as an integer, the same as fixed notation
     // without decimals and much quicker.
-    const auto n = static_cast<std::uint64_t>(magnitude);
+    const auto n = static_cast<std::int64_t>(magnitude);
     return std::string(buffer, std::to_chars(digits, std::end(buffer), n).ptr);
   }
   char* const end = std::to_chars(digits, std::end(buffer), magnitude).ptr;

@@ -130,11 +130,11 @@ class Console {
   // Counts the scrolls of the text window, so the line editor can find its
   // echoed characters after the window scrolled under them.
   std::uint64_t scrolls_ = 0;
-  // Graphics modes: per cell, the glyph its 8x8 pixels show exactly, as
-  // putCharacters drew it (glyphKey of character and colour), or kNoGlyph once
-  // any pixel of the cell was written since.  Lets putCharacters skip drawing
-  // a character over the same character (a run step rewrites most of its text
-  // unchanged).
+  // Graphics modes: per cell, glyphKey of the character and colour that
+  // putCharacters last wrote there while its 8x8 pixels still show exactly
+  // that glyph; kNoGlyph once any pixel of the cell was written, or the cell
+  // cleared, scrolled or reset.  Lets putCharacters skip a character written
+  // over the same character (a run step rewrites most of its text unchanged).
   static constexpr std::uint16_t kNoGlyph = 0xFFFF;
   static constexpr std::uint16_t glyphKey(std::uint8_t character, std::uint8_t colour) {
     return static_cast<std::uint16_t>(colour << 8 | character);

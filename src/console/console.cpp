@@ -332,14 +332,6 @@ void Console::printLine(std::string_view text) {
 
 void Console::printNumber(double value) { writeItem(formatNumber(value) + ' '); }
 
-void Console::printFormatted(std::string_view picture, double value) {
-  // The formatted field is written as it stands, without the fit rule: it is
-  // placed by the caller's cursor position or tab.
-  writeCharacters(formatPicture(picture, value));
-  endLine();
-  toPrinter_ = false;
-}
-
 void Console::tabTo(int column) {
   const int width = toPrinter_ ? kPrinterColumns : video_.columns();
   const int target = std::max(0, column - 1) % width + 1;
@@ -375,77 +367,121 @@ std::string Console::formatNumber(double value) {
   return std::string(buffer, end);
 }
 
-std::string Console::formatPicture(std::string_view picture, double value) {
-  // The digit positions before the picture's first point, and after it.
-  const bool plus = !picture.empty() && picture.front() == '+';
+namespace {
+
+// What formatting a number needs of its picture: the digit positions before
+// the first point and after it, and whether the picture starts with "+".
+struct PictureLayout {
+  bool plus = false;
   bool point = false;
   std::size_t positions = 0;
   int decimals = 0;
+};
+
+PictureLayout layoutOf(std::string_view picture) {
+  // The run screen's two pictures, straight away.
+  if (picture == "+###.###") return {true, true, 3, 3};
+  if (picture == "+##.###") return {true, true, 2, 3};
+  PictureLayout layout;
+  layout.plus = !picture.empty() && picture.front() == '+';
   for (const char c : picture) {
     if (c == '#') {
-      if (point) {
-        ++decimals;
+      if (layout.point) {
+        ++layout.decimals;
       } else {
-        ++positions;
+        ++layout.positions;
       }
     } else if (c == '.') {
-      point = true;
+      layout.point = true;
     }
   }
-  // One string object for every return, so it is built in place.
-  std::string text;
-  if (!std::isfinite(value)) {
-    text = "%" + formatNumber(value);
-    return text;
-  }
+  return layout;
+}
 
-  // The digits as fixed notation with the picture's decimals ("12.346", "3"):
-  // usually worked out from the rounded whole number of thousandths (or
-  // whatever the decimals make it), else by std::to_chars.
-  const auto d = static_cast<std::size_t>(decimals);
-  std::uint64_t scaled = 0;
-  const bool quick = roundScaled(std::fabs(value), decimals, scaled);
-  char buffer[400];
-  std::string_view whole, fraction;
-  std::size_t wholeLength = 1;
-  if (quick) {
-    // The digits left of the point: one at least, a zero below 1.
-    while (wholeLength < 10 && scaled >= kPowersOfTen[d + wholeLength]) ++wholeLength;
-  } else {
-    const auto result = std::to_chars(buffer, std::end(buffer), std::fabs(value),
-                                      std::chars_format::fixed, decimals);
-    const std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    const std::size_t dot = digits.find('.');
-    whole = digits.substr(0, dot);
-    fraction = dot == std::string_view::npos ? "" : digits.substr(dot);  // ".346"
-    wholeLength = whole.size();
-  }
-  if (point && fraction.empty()) fraction = ".";
-  const std::size_t fractionLength = quick ? (point ? 1 + d : 0) : fraction.size();
+// The sign stands immediately left of the first digit: in the "+" position
+// of the picture when it has one, else in a digit position.  Blanks fill the
+// positions left of it; a number too wide gets a "%" instead.
+struct Placement {
+  char sign;
+  std::size_t pad;
+  bool tooWide;
+};
 
-  // The sign stands immediately left of the first digit: in the "+" position
-  // of the picture when it has one, else in a digit position.  Blanks fill
-  // the positions left of it; a number too wide gets a "%" instead.
-  const char sign = value < 0 ? '-' : (plus ? '+' : '\0');
+Placement place(const PictureLayout& layout, double value, std::size_t wholeLength) {
+  const char sign = value < 0 ? '-' : (layout.plus ? '+' : '\0');
   const std::size_t lead = wholeLength + (sign != '\0' ? 1 : 0);
-  const std::size_t room = positions + (plus ? 1 : 0);
+  const std::size_t room = layout.positions + (layout.plus ? 1 : 0);
   const bool tooWide = lead > room;
-  const std::size_t pad = tooWide ? 1 : room - lead;
-  text.assign(pad + lead + fractionLength, tooWide ? '%' : ' ');
-  if (quick) {
-    // From the right: the decimals, the point, the whole digits, the sign.
-    char* out = text.data() + text.size();
-    out = lowDigitsBackwards(out, scaled, d);
-    if (point) *--out = '.';
-    out = lowDigitsBackwards(out, scaled, wholeLength);
-    if (sign != '\0') *--out = sign;
-  } else {
-    char* out = text.data() + pad;
-    if (sign != '\0') *out++ = sign;
-    out = std::copy(whole.begin(), whole.end(), out);
-    std::copy(fraction.begin(), fraction.end(), out);
+  return {sign, tooWide ? 1 : room - lead, tooWide};
+}
+
+constexpr std::size_t kQuickPictureRoom = 64;
+
+// The text of `value` in the picture, into `out` (kQuickPictureRoom
+// characters), when it can be worked out from the rounded whole number of
+// thousandths (or whatever the decimals make it); returns its length, or 0
+// when std::to_chars must decide or the text would not fit.
+std::size_t quickPicture(const PictureLayout& layout, double value, char* out) {
+  if (!std::isfinite(value)) return 0;
+  std::uint64_t scaled = 0;
+  if (!roundScaled(std::fabs(value), layout.decimals, scaled)) return 0;
+  const auto d = static_cast<std::size_t>(layout.decimals);
+  // The digits left of the point: one at least, a zero below 1.
+  std::size_t wholeLength = 1;
+  while (wholeLength < 10 && scaled >= kPowersOfTen[d + wholeLength]) ++wholeLength;
+  const Placement at = place(layout, value, wholeLength);
+  const std::size_t length =
+      at.pad + wholeLength + (at.sign != '\0' ? 1 : 0) + (layout.point ? 1 + d : 0);
+  if (length > kQuickPictureRoom) return 0;
+  std::memset(out, at.tooWide ? '%' : ' ', at.pad);
+  // From the right: the decimals, the point, the whole digits, the sign.
+  char* end = out + length;
+  end = lowDigitsBackwards(end, scaled, d);
+  if (layout.point) *--end = '.';
+  end = lowDigitsBackwards(end, scaled, wholeLength);
+  if (at.sign != '\0') *--end = at.sign;
+  return length;
+}
+
+}  // namespace
+
+std::string Console::formatPicture(std::string_view picture, double value) {
+  const PictureLayout layout = layoutOf(picture);
+  char quick[kQuickPictureRoom];
+  if (const std::size_t length = quickPicture(layout, value, quick); length != 0) {
+    return std::string(quick, length);
   }
+  if (!std::isfinite(value)) return "%" + formatNumber(value);
+
+  // The digits as fixed notation with the picture's decimals ("12.346", "3").
+  char buffer[400];
+  const auto result = std::to_chars(buffer, std::end(buffer), std::fabs(value),
+                                    std::chars_format::fixed, layout.decimals);
+  const std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  const std::size_t dot = digits.find('.');
+  const std::string_view whole = digits.substr(0, dot);
+  std::string_view fraction = dot == std::string_view::npos ? "" : digits.substr(dot);  // ".346"
+  if (layout.point && fraction.empty()) fraction = ".";
+  const Placement at = place(layout, value, whole.size());
+  std::string text(at.pad, at.tooWide ? '%' : ' ');
+  if (at.sign != '\0') text += at.sign;
+  text += whole;
+  text += fraction;
   return text;
+}
+
+void Console::printFormatted(std::string_view picture, double value) {
+  // The formatted field is written as it stands, without the fit rule: it is
+  // placed by the caller's cursor position or tab.
+  char quick[kQuickPictureRoom];
+  const std::size_t length = quickPicture(layoutOf(picture), value, quick);
+  if (length != 0) {
+    writeCharacters(std::string_view(quick, length));
+  } else {
+    writeCharacters(formatPicture(picture, value));
+  }
+  endLine();
+  toPrinter_ = false;
 }
 
 // --- keyboard, clock, bell -----------------------------------------------------

@@ -790,9 +790,11 @@ void Console::putImage(int x, int y, const Image& image) {
       std::memcpy(to + n, &eight, 8);
     }
     for (; n < right - left; ++n) to[n] = from[n] & mask;
-    for (std::int64_t column = left / 8; column <= (right - 1) / 8; ++column) {
-      glyphShown_[cellIndex(static_cast<int>(py / 8) + 1, static_cast<int>(column) + 1)] = kNoGlyph;
-    }
+  }
+  // The cells under the image no longer show a glyph.
+  for (std::int64_t row = top / 8; row <= (bottom - 1) / 8; ++row) {
+    const std::size_t first = cellIndex(static_cast<int>(row) + 1, static_cast<int>(left / 8) + 1);
+    std::fill_n(&glyphShown_[first], (right - 1) / 8 - left / 8 + 1, kNoGlyph);
   }
   changed();
 }

@@ -416,16 +416,56 @@ Placement place(const PictureLayout& layout, double value, std::size_t wholeLeng
 }
 
 constexpr std::size_t kQuickPictureRoom = 64;
+constexpr std::size_t kQuickPictureSlack = 2;
+
+// The numbers 0-999 as three digits ("007"), and as three characters with
+// the leading zeros blank ("  7").
+struct ThreeDigitTables {
+  std::array<std::array<char, 3>, 1000> zeros{}, blanks{};
+};
+constexpr ThreeDigitTables kThreeDigits = [] {
+  ThreeDigitTables tables;
+  for (std::size_t n = 0; n < 1000; ++n) {
+    auto& digits = tables.zeros[n];
+    digits = {static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10),
+              static_cast<char>('0' + n % 10)};
+    auto& blanked = tables.blanks[n];
+    blanked = digits;
+    if (n < 100) blanked[0] = ' ';
+    if (n < 10) blanked[1] = ' ';
+  }
+  return tables;
+}();
 
 // The text of `value` in the picture, into `out` (kQuickPictureRoom
-// characters), when it can be worked out from the rounded whole number of
-// thousandths (or whatever the decimals make it); returns its length, or 0
-// when std::to_chars must decide or the text would not fit.
+// characters, and kQuickPictureSlack before them that may be written over),
+// when it can be worked out from the rounded whole number of thousandths (or
+// whatever the decimals make it); returns its length, or 0 when std::to_chars
+// must decide or the text would not fit.
 std::size_t quickPicture(const PictureLayout& layout, double value, char* out) {
   if (!std::isfinite(value)) return 0;
   std::uint64_t scaled = 0;
   if (!roundScaled(std::fabs(value), layout.decimals, scaled)) return 0;
   const auto d = static_cast<std::size_t>(layout.decimals);
+  const std::size_t room = layout.positions + (layout.plus ? 1 : 0);
+  if (d == 3 && layout.point && scaled < 1000000 && room <= 8) {
+    // Thousandths of a number below 1000 (the run screen's numbers): the
+    // whole digits with their leading blanks, and the decimals, each from a
+    // table; the sign then goes over the blank left of the first digit.
+    const auto whole = static_cast<std::size_t>(scaled / 1000);
+    const std::size_t wholeLength = whole >= 100 ? 3 : (whole >= 10 ? 2 : 1);
+    const Placement at = place(layout, value, wholeLength);
+    if (!at.tooWide) {
+      std::memcpy(out, "        ", 8);
+      // A room narrower than three lets the table's blanks fall into the
+      // slack before `out`.
+      std::memcpy(out + room - 3, kThreeDigits.blanks[whole].data(), 3);
+      if (at.sign != '\0') out[at.pad] = at.sign;
+      out[room] = '.';
+      std::memcpy(out + room + 1, kThreeDigits.zeros[scaled % 1000].data(), 3);
+      return room + 4;
+    }
+  }
   // The digits left of the point: one at least, a zero below 1.
   std::size_t wholeLength = 1;
   while (wholeLength < 10 && scaled >= kPowersOfTen[d + wholeLength]) ++wholeLength;
@@ -447,9 +487,10 @@ std::size_t quickPicture(const PictureLayout& layout, double value, char* out) {
 
 std::string Console::formatPicture(std::string_view picture, double value) {
   const PictureLayout layout = layoutOf(picture);
-  char quick[kQuickPictureRoom];
-  if (const std::size_t length = quickPicture(layout, value, quick); length != 0) {
-    return std::string(quick, length);
+  char quick[kQuickPictureSlack + kQuickPictureRoom];
+  if (const std::size_t length = quickPicture(layout, value, quick + kQuickPictureSlack);
+      length != 0) {
+    return std::string(quick + kQuickPictureSlack, length);
   }
   if (!std::isfinite(value)) return "%" + formatNumber(value);
 
@@ -473,10 +514,10 @@ std::string Console::formatPicture(std::string_view picture, double value) {
 void Console::printFormatted(std::string_view picture, double value) {
   // The formatted field is written as it stands, without the fit rule: it is
   // placed by the caller's cursor position or tab.
-  char quick[kQuickPictureRoom];
-  const std::size_t length = quickPicture(layoutOf(picture), value, quick);
+  char quick[kQuickPictureSlack + kQuickPictureRoom];
+  const std::size_t length = quickPicture(layoutOf(picture), value, quick + kQuickPictureSlack);
   if (length != 0) {
-    writeCharacters(std::string_view(quick, length));
+    writeCharacters(std::string_view(quick + kQuickPictureSlack, length));
   } else {
     writeCharacters(formatPicture(picture, value));
   }

@@ -305,6 +305,11 @@ void Console::writeCharacters(std::string_view text) {
     }
     return;
   }
+  if (!text.empty() &&
+      text.size() <= static_cast<std::size_t>(video_.columns() - video_.cursorColumn + 1)) {
+    putCharacters(text);  // the usual case: all of it fits in the row
+    return;
+  }
   while (!text.empty()) {
     if (video_.cursorColumn > video_.columns()) endLine();
     const auto room = static_cast<std::size_t>(video_.columns() - video_.cursorColumn + 1);

@@ -384,9 +384,6 @@ struct PictureLayout {
 };
 
 PictureLayout layoutOf(std::string_view picture) {
-  // The run screen's two pictures, straight away.
-  if (picture == "+###.###") return {true, true, 3, 3};
-  if (picture == "+##.###") return {true, true, 2, 3};
   PictureLayout layout;
   layout.plus = !picture.empty() && picture.front() == '+';
   for (const char c : picture) {

@@ -6,23 +6,8 @@
 # with the text screens of a headless run given the same keys.
 # Usage: terminal.sh path/to/galilean.  Exit 77 (skipped) without tmux.
 set -u
-bin=${1:?usage: terminal.sh path/to/galilean}
-bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
-export LC_ALL=C.UTF-8  # character-wise substrings of the captured UTF-8
-
-work=$(mktemp -d)
-sock=galilean-test-$$
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+usage="usage: terminal.sh path/to/galilean"
+source "$(dirname "$0")/tmux-common.bash"
 
 # The emulated 80x25 screen stands centred in the 100x30 pane: rows from pane
 # line 3, columns from pane column 10.

@@ -5,23 +5,8 @@
 # the program's screen.
 # Usage: terminal_signal.sh path/to/galilean.  Exit 77 (skipped) without tmux.
 set -u
-bin=${1:?usage: terminal_signal.sh path/to/galilean}
-bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
-export LC_ALL=C.UTF-8
-
-work=$(mktemp -d)
-sock=galilean-test-$$
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+usage="usage: terminal_signal.sh path/to/galilean"
+source "$(dirname "$0")/tmux-common.bash"
 capture() { tmux -L "$sock" capture-pane -p -t "$1"; }
 # Waits (up to 15 s) until the pane shows the text.
 waitFor() {

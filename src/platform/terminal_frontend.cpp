@@ -32,6 +32,7 @@
 #include <unordered_map>
 
 #include "platform/frontends.h"
+#include "platform/scaling.h"
 #include "platform/termkeys.h"
 #include "platform/termview.h"
 
@@ -53,8 +54,6 @@ using console::VideoState;
 constexpr auto kEscapeDelay = std::chrono::milliseconds(40);
 // The most updates of the terminal a second while the program draws.
 constexpr auto kFrameInterval = std::chrono::microseconds(1'000'000 / 60);
-constexpr double kSlowestPace = 0.5;
-constexpr double kFastestPace = 1024;
 
 // --- state shared with the signal handlers ------------------------------------
 
@@ -381,9 +380,9 @@ class TerminalFrontend final : public console::Frontend {
     for (const Key& key : decoded.keys) {
       if (key == Key::ofCharacter(kCtrlC)) endOnKey(128 + SIGINT);
       if (key == Key::ofScanCode(kScanF11)) {
-        if (pace_ > 0) pace_ = std::max(kSlowestPace, pace_ / 2);
+        if (pace_ > 0) pace_ = slowerPace(pace_);
       } else if (key == Key::ofScanCode(kScanF12)) {
-        if (pace_ > 0) pace_ = std::min(kFastestPace, pace_ * 2);
+        if (pace_ > 0 && pace_ < kFastestPace) pace_ = fasterPace(pace_);
       } else {
         typed_.push_back(key);
       }

@@ -3,116 +3,11 @@
 #include <array>
 #include <utility>
 
+#include "platform/cp437.h"
+
 namespace galilean::platform {
 
 namespace {
-
-// Latin-1 (U+00A0 to U+00FF) to code page 437; 0 where the PC has no such
-// character.  From the IBM PC's character set chart.
-constexpr std::array<std::uint8_t, 96> kLatin1 = {
-    // A0 nbsp ¡ ¢ £ ¤ ¥ ¦ § ¨ © ª « ¬ shy ® ¯
-    0xFF,
-    0xAD,
-    0x9B,
-    0x9C,
-    0,
-    0x9D,
-    0,
-    0,
-    0,
-    0,
-    0xA6,
-    0xAE,
-    0xAA,
-    0,
-    0,
-    0,
-    // B0 ° ± ² ³ ´ µ ¶ · ¸ ¹ º » ¼ ½ ¾ ¿
-    0xF8,
-    0xF1,
-    0xFD,
-    0,
-    0,
-    0xE6,
-    0,
-    0xFA,
-    0,
-    0,
-    0xA7,
-    0xAF,
-    0xAC,
-    0xAB,
-    0,
-    0xA8,
-    // C0 À Á Â Ã Ä Å Æ Ç È É Ê Ë Ì Í Î Ï
-    0,
-    0,
-    0,
-    0,
-    0x8E,
-    0x8F,
-    0x92,
-    0x80,
-    0,
-    0x90,
-    0,
-    0,
-    0,
-    0,
-    0,
-    0,
-    // D0 Ð Ñ Ò Ó Ô Õ Ö × Ø Ù Ú Û Ü Ý Þ ß
-    0,
-    0xA5,
-    0,
-    0,
-    0,
-    0,
-    0x99,
-    0,
-    0,
-    0,
-    0,
-    0,
-    0x9A,
-    0,
-    0,
-    0xE1,
-    // E0 à á â ã ä å æ ç è é ê ë ì í î ï
-    0x85,
-    0xA0,
-    0x83,
-    0,
-    0x84,
-    0x86,
-    0x91,
-    0x87,
-    0x8A,
-    0x82,
-    0x88,
-    0x89,
-    0x8D,
-    0xA1,
-    0x8C,
-    0x8B,
-    // F0 ð ñ ò ó ô õ ö ÷ ø ù ú û ü ý þ ÿ
-    0,
-    0xA4,
-    0x95,
-    0xA2,
-    0x93,
-    0,
-    0x94,
-    0xF6,
-    0,
-    0x97,
-    0xA3,
-    0x96,
-    0x81,
-    0,
-    0,
-    0x98,
-};
 
 // Decodes one UTF-8 sequence at `pos`; returns the code point, or no value for a
 // malformed sequence (then `pos` has moved past the bad byte).
@@ -144,12 +39,31 @@ std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& pos) {
   return value;
 }
 
+// Latin-1 letters and signs (U+00A0 to U+00FF) as the PC's codes, 0 where the
+// PC has none: the inverse of the upper half of the code page's table, so
+// that the keyboard and the screen agree on every character.
+const std::array<std::uint8_t, 96>& latin1ToCp437() {
+  static const std::array<std::uint8_t, 96> table = [] {
+    std::array<std::uint8_t, 96> t{};
+    for (int code = 128; code <= 255; ++code) {
+      const std::string_view utf8 = cp437ToUtf8(static_cast<std::uint8_t>(code));
+      std::size_t pos = 0;
+      const auto codePoint = decodeUtf8(utf8, pos);
+      if (codePoint && *codePoint >= 0xA0 && *codePoint <= 0xFF) {
+        t[*codePoint - 0xA0] = static_cast<std::uint8_t>(code);
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace
 
 std::optional<std::uint8_t> cp437OfCodePoint(char32_t codePoint) {
   if (codePoint >= 0x20 && codePoint <= 0x7E) return static_cast<std::uint8_t>(codePoint);
   if (codePoint >= 0xA0 && codePoint <= 0xFF) {
-    const std::uint8_t code = kLatin1[codePoint - 0xA0];
+    const std::uint8_t code = latin1ToCp437()[codePoint - 0xA0];
     if (code != 0) return code;
   }
   return std::nullopt;

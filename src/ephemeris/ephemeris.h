@@ -66,6 +66,8 @@ struct SatelliteState {
   std::array<double, 5> uSun{};
   std::array<double, 6> X{};
   std::array<double, 5> Y{};
+  std::array<double, 5> shadowX{};  // the satellite as seen from the Sun
+  std::array<double, 5> shadowY{};
   std::array<float, 5> stateSum{};
   std::array<std::int16_t, 5> state{};
   std::array<double, 5> prevX{};  // the run screen's last drawn position

@@ -109,6 +109,8 @@ void computeEphemeris(double dayCount, const SatelliteElements& elements, Planet
     const double shadowX = rho * std::sin((s.uSun[i] + c) * k);
     s.Y[i] = -rho * std::cos((s.u[i] + c) * k) * std::sin(p.DE * k);
     const double shadowY = -rho * std::cos((s.uSun[i] + c) * k) * std::sin(p.DS * k);
+    s.shadowX[i] = shadowX;
+    s.shadowY[i] = shadowY;
     classifyPhenomena(s, i, shadowX, shadowY);
   }
   s.X[5] = 0;  // Jupiter

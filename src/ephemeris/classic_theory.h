@@ -1,0 +1,28 @@
+// The program's own satellite theory behind the theory interface: the same
+// computation as the run screen's, bit for bit, as a Configuration.
+#pragma once
+
+#include "ephemeris/ephemeris.h"
+#include "theory/theory.h"
+
+namespace galilean::ephemeris {
+
+class ClassicTheory final : public theory::Theory {
+ public:
+  ClassicTheory();
+  std::string_view name() const override { return "classic"; }
+  theory::Configuration at(theory::Instant t) const override;
+  // Years -9998 to +9998, as the starting values dialog accepts them.
+  theory::Instant firstInstant() const override;
+  theory::Instant lastInstant() const override;
+
+  // The configuration together with the theory's intermediate values, for
+  // readers that show them.
+  theory::Configuration at(theory::Instant t, PlanetGeometry& planet,
+                           SatelliteState& satellites) const;
+
+ private:
+  SatelliteElements elements_;
+};
+
+}  // namespace galilean::ephemeris

@@ -1,0 +1,67 @@
+// The classic theory behind the theory interface: the same numbers as the
+// run's own computation, and contact margins whose signs tell the states.
+#include "ephemeris/classic_theory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace galilean::ephemeris {
+namespace {
+
+using theory::Instant;
+
+TEST(ClassicTheory, GivesTheRunsOwnPositionsAndStates) {
+  const ClassicTheory classic;
+  SatelliteElements elements;
+  LabelTables labels;
+  loadElements(elements, labels);
+  for (double dayCount : {-3.6e6, -1234.5678, 0.0, 36525.25, 42369.0 + 1.0 / 1440, 3.6e6}) {
+    PlanetGeometry planet;
+    SatelliteState satellites;
+    computeEphemeris(dayCount, elements, planet, satellites);
+    const theory::Configuration c = classic.at(Instant{dayCount});
+    for (std::size_t i = 1; i <= 4; ++i) {
+      SCOPED_TRACE(testing::Message() << "dayCount " << dayCount << " satellite " << i);
+      EXPECT_EQ(c.moon[i].X, satellites.X[i]);
+      EXPECT_EQ(c.moon[i].Y, satellites.Y[i]);
+      EXPECT_EQ(c.moon[i].shadowX, satellites.shadowX[i]);
+      EXPECT_EQ(c.moon[i].shadowY, satellites.shadowY[i]);
+      EXPECT_EQ(c.moon[i].state, satellites.state[i]);
+    }
+  }
+}
+
+// Sampled every 7 minutes over 40 days (every satellite passes several
+// times), the state is the sum of the phenomena whose margins are negative,
+// except within a hair of a contact.
+TEST(ClassicTheory, MarginsAgreeWithTheStates) {
+  const ClassicTheory classic;
+  int phenomenaSeen = 0;
+  for (double d = 42369; d < 42409; d += 7.0 / 1440) {
+    const theory::Configuration c = classic.at(Instant{d});
+    for (std::size_t i = 1; i <= 4; ++i) {
+      const theory::ContactMargins& m = c.moon[i].margins;
+      const double nearest = std::min({std::fabs(m.transit), std::fabs(m.occultation),
+                                       std::fabs(m.shadowTransit), std::fabs(m.eclipse)});
+      if (nearest < 1e-9) continue;
+      const int sum = (m.transit < 0 ? 1 : 0) + (m.occultation < 0 ? 2 : 0) +
+                      (m.shadowTransit < 0 ? 3 : 0) + (m.eclipse < 0 ? 5 : 0);
+      EXPECT_EQ(sum, c.moon[i].state) << "dayCount " << d << " satellite " << i;
+      phenomenaSeen += sum != 0;
+    }
+  }
+  EXPECT_GT(phenomenaSeen, 100);
+}
+
+TEST(ClassicTheory, CoversTheDialogsYears) {
+  const ClassicTheory classic;
+  EXPECT_TRUE(classic.covers(Instant{0}));
+  EXPECT_TRUE(classic.covers(classic.firstInstant()));
+  EXPECT_FALSE(classic.covers(Instant{classic.lastInstant().dayCount + 1}));
+  EXPECT_EQ(classic.name(), "classic");
+}
+
+}  // namespace
+}  // namespace galilean::ephemeris

@@ -3,10 +3,11 @@
 # make bench  build the benchmarks (Release) and run them
 # make fuzz   build the libFuzzer targets with clang and run each for a while
 # make format apply clang-format to the sources
+# make docs-pictures  draw docs/chart.png and docs/view.png again
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 30
 
-.PHONY: run test bench fuzz format deps build clean
+.PHONY: run test bench fuzz format deps build clean docs-pictures
 
 deps:
 	@./scripts/install-deps
@@ -32,6 +33,10 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DGALILEAN_TESTS=OFF -DGALILEAN_FUZZ=ON -DGALILEAN_WINDOW=OFF -DGALILEAN_TERMINAL=OFF
 	cmake --build build/fuzz -j $(JOBS)
 	@for f in build/fuzz/fuzz/*_fuzz; do echo "== $$f"; $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 || exit 1; done
+
+docs-pictures: deps
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DGALILEAN_TESTS=OFF
+	cmake --build build/release -j $(JOBS) --target docs-pictures
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

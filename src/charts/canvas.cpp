@@ -1,0 +1,185 @@
+#include "charts/canvas.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+
+#include <cmath>
+#include <string>
+
+namespace galilean::charts::detail {
+
+namespace {
+
+cairo_status_t writeToStream(void* closure, const unsigned char* data, unsigned int length) {
+  auto* out = static_cast<std::ostream*>(closure);
+  out->write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length));
+  return *out ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+bool validUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    unsigned int codePoint = 0;
+    if (lead < 0x80) {
+      length = 1;
+      codePoint = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+      length = 2;
+      codePoint = lead & 0x1Fu;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3;
+      codePoint = lead & 0x0Fu;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4;
+      codePoint = lead & 0x07u;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      codePoint = (codePoint << 6) | (next & 0x3Fu);
+    }
+    static constexpr unsigned int kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (codePoint < kSmallest[length] || codePoint > 0x10FFFF ||
+        (codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint < 0x20 || codePoint == 0x7F) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+void checkWidth(int width, const char* what) {
+  if (width < kMinWidthPixels || width > kMaxWidthPixels) {
+    throw InvalidInput(std::string(what) + " must be from " + std::to_string(kMinWidthPixels) +
+                       " to " + std::to_string(kMaxWidthPixels) + ", not " + std::to_string(width));
+  }
+}
+
+void checkText(std::string_view text, const char* what) {
+  if (!validUtf8(text)) {
+    throw InvalidInput(std::string(what) + " is not printable UTF-8 text");
+  }
+}
+
+void checkInstant(const theory::Theory& theory, theory::Instant t, const char* what) {
+  if (!std::isfinite(t.dayCount) || !theory.covers(t)) {
+    throw InvalidInput(std::string(what) + " lies outside the span of the " +
+                       std::string(theory.name()) + " theory");
+  }
+}
+
+Canvas::Canvas(Format format, double width, double height, double outputWidth, std::ostream& out,
+               const std::string& title)
+    : format_(format), out_(out) {
+  const double scale = outputWidth / width;
+  const double outputHeight = height * scale;
+  switch (format) {
+    case Format::kSvg:
+      surface_ =
+          cairo_svg_surface_create_for_stream(writeToStream, &out_, outputWidth, outputHeight);
+      break;
+    case Format::kPdf:
+      surface_ =
+          cairo_pdf_surface_create_for_stream(writeToStream, &out_, outputWidth, outputHeight);
+      cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
+      cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "galilean");
+      break;
+    case Format::kPng:
+      surface_ =
+          cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(outputWidth)),
+                                     static_cast<int>(std::lround(outputHeight)));
+      break;
+  }
+  cr_ = cairo_create(surface_);
+  if (scale != 1) cairo_scale(cr_, scale, scale);
+  // Paper is white: a transparent PNG prints and shows on dark viewers badly.
+  cairo_set_source_rgb(cr_, 1, 1, 1);
+  cairo_paint(cr_);
+}
+
+Canvas::~Canvas() {
+  cairo_destroy(cr_);
+  cairo_surface_destroy(surface_);
+}
+
+void Canvas::finish() {
+  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+    throw OutputError(std::string("cannot draw: ") + cairo_status_to_string(cairo_status(cr_)));
+  }
+  cairo_status_t status = CAIRO_STATUS_SUCCESS;
+  if (format_ == Format::kPng) {
+    cairo_surface_flush(surface_);
+    status = cairo_surface_write_to_png_stream(surface_, writeToStream, &out_);
+  } else {
+    cairo_show_page(cr_);
+    cairo_surface_finish(surface_);
+    status = cairo_surface_status(surface_);
+  }
+  out_.flush();
+  if (status != CAIRO_STATUS_SUCCESS || !out_) {
+    throw OutputError(status == CAIRO_STATUS_SUCCESS || status == CAIRO_STATUS_WRITE_ERROR
+                          ? std::string("cannot write the picture")
+                          : std::string("cannot write the picture: ") +
+                                cairo_status_to_string(status));
+  }
+}
+
+void setFont(cairo_t* cr, double size, bool bold) {
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+}
+
+double textWidth(cairo_t* cr, const std::string& text) {
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text.c_str(), &extents);
+  return extents.x_advance;
+}
+
+void showText(cairo_t* cr, double x, double y, const std::string& text, Align align) {
+  double left = x;
+  if (align != Align::kLeft) {
+    const double width = textWidth(cr, text);
+    left = align == Align::kCentre ? x - width / 2 : x - width;
+  }
+  cairo_move_to(cr, left, y);
+  cairo_show_text(cr, text.c_str());
+  cairo_new_path(cr);
+}
+
+void setMoonColour(cairo_t* cr, std::size_t moon) {
+  const MoonStyle& s = kMoonStyles[moon];
+  cairo_set_source_rgb(cr, s.red, s.green, s.blue);
+}
+
+void setMoonLine(cairo_t* cr, std::size_t moon) {
+  const MoonStyle& s = kMoonStyles[moon];
+  setMoonColour(cr, moon);
+  cairo_set_line_width(cr, s.lineWidthPoints);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  if (s.dashPoints[0] > 0) {
+    cairo_set_dash(cr, s.dashPoints.data(), static_cast<int>(s.dashPoints.size()), 0);
+  } else {
+    cairo_set_dash(cr, nullptr, 0, 0);
+  }
+}
+
+// Dots, thinner than any moon's own line and apart by more than their size,
+// in the moon's colour: the moon is there but cannot be seen.
+void setHiddenLine(cairo_t* cr, std::size_t moon) {
+  static constexpr double kDots[] = {0.0, 2.2};
+  setMoonColour(cr, moon);
+  cairo_set_line_width(cr, 0.9);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_dash(cr, kDots, 2, 0);
+}
+
+}  // namespace galilean::charts::detail

@@ -1,0 +1,309 @@
+// The view at an instant: the planet's disk with its belts, the moons as
+// labelled dots, the shadows on the disk, a scale bar and the directions.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "charts/canvas.h"
+#include "charts/charts.h"
+
+namespace galilean::charts {
+
+namespace {
+
+using detail::Align;
+
+// The view is drawn in 1000 x 400 units.  30 radii each side of the centre
+// hold Callisto at its greatest elongation (26.4 radii) with its label.
+constexpr double kWidthUnits = 1000;
+constexpr double kHeightUnits = 400;
+constexpr double kCentreXUnits = 500;
+constexpr double kCentreYUnits = 205;
+constexpr double kUnitsPerRadius = 15.5;
+// Jupiter's polar radius over its equatorial radius, 66854 km / 71492 km.
+constexpr double kPolarRatio = 0.93513;
+constexpr double kMoonDotUnits = 5;
+constexpr double kShadowDotUnits = 3.5;
+// Jupiter's apparent equatorial radius lies between 15 and 25 arcseconds
+// from the Earth; outside this range the scale bar would be meaningless.
+constexpr double kMinRadiusArcsec = 0.5;
+constexpr double kMaxRadiusArcsec = 100;
+
+const char* orientationNote(Orientation o) {
+  switch (o) {
+    case Orientation::kSky:
+      return "North up, east left, as seen with the naked eye";
+    case Orientation::kInverted:
+      return "South up, west left, as in a telescope without a diagonal";
+    case Orientation::kMirrored:
+      return "North up, west left, as in a telescope with a star diagonal";
+  }
+  return "";
+}
+
+const char* stateNote(std::int16_t state) {
+  switch (state) {
+    case theory::state::kTransit:
+      return "in transit";
+    case theory::state::kOccultation:
+      return "occulted";
+    case theory::state::kShadowTransit:
+      return "shadow on Jupiter";
+    case theory::state::kTransitAndShadow:
+      return "in transit, shadow on Jupiter";
+    case theory::state::kEclipse:
+      return "eclipsed";
+    case theory::state::kOccultationAndEclipse:
+      return "occulted, eclipsed";
+    default:
+      return nullptr;
+  }
+}
+
+bool shadowOnDisk(std::int16_t state) {
+  return state == theory::state::kShadowTransit || state == theory::state::kTransitAndShadow;
+}
+
+void checkRequest(const theory::Theory& theory, const ViewRequest& r) {
+  detail::checkWidth(r.width, "the view's width");
+  detail::checkInstant(theory, r.instant, "the view's instant");
+  detail::checkText(r.caption, "the view's caption");
+  if (!(r.jupiterRadiusArcsec >= kMinRadiusArcsec && r.jupiterRadiusArcsec <= kMaxRadiusArcsec)) {
+    throw InvalidInput("Jupiter's apparent radius must be from 0.5 to 100 arcseconds");
+  }
+}
+
+struct Box {
+  double left, top, right, bottom;
+  bool overlaps(const Box& o) const {
+    return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+  }
+};
+
+// Labels go above or below their dot, further out where a nearer place is
+// taken, so that moons close together keep legible names.
+class LabelPlacer {
+ public:
+  explicit LabelPlacer(Box planet) : taken_{planet} {}
+
+  void place(cairo_t* cr, double x, double y, const std::string& text, double size) {
+    static constexpr std::array<double, 8> kOffsets{-9, 9, -24, 24, -39, 39, -54, 54};
+    detail::setFont(cr, size);
+    const double width = detail::textWidth(cr, text);
+    const double left = std::clamp(x - width / 2, 4.0, kWidthUnits - 4 - width);
+    Box box{};
+    for (double offset : kOffsets) {
+      const double baseline = offset < 0 ? y + offset : y + offset + size * 0.75;
+      box = Box{left - 1, baseline - size * 0.8, left + width + 1, baseline + size * 0.25};
+      const bool free =
+          std::none_of(taken_.begin(), taken_.end(), [&](const Box& b) { return b.overlaps(box); });
+      if (free) break;
+    }
+    taken_.push_back(box);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    detail::showText(cr, left, box.bottom - size * 0.25, text, Align::kLeft);
+  }
+
+ private:
+  std::vector<Box> taken_;
+};
+
+class ViewDrawing {
+ public:
+  ViewDrawing(const ViewRequest& r, cairo_t* cr)
+      : r_(r),
+        cr_(cr),
+        west_(detail::westSign(r.orientation)),
+        north_(detail::northSign(r.orientation)) {}
+
+  double x(double X) const { return kCentreXUnits + west_ * X * kUnitsPerRadius; }
+  double y(double Y) const { return kCentreYUnits - north_ * Y * kUnitsPerRadius; }
+
+  void heading() {
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    detail::setFont(cr_, 20, true);
+    detail::showText(cr_, 24, 36, r_.caption, Align::kLeft);
+    detail::setFont(cr_, 12);
+    detail::showText(cr_, 24, 56, orientationNote(r_.orientation), Align::kLeft);
+    detail::setFont(cr_, 13, true);
+    const bool eastLeft = west_ > 0;
+    detail::showText(cr_, 8, kCentreYUnits + 5, eastLeft ? "E" : "W", Align::kLeft);
+    detail::showText(cr_, kWidthUnits - 8, kCentreYUnits + 5, eastLeft ? "W" : "E", Align::kRight);
+  }
+
+  void planet() {
+    const double a = kUnitsPerRadius;
+    const double b = kUnitsPerRadius * kPolarRatio;
+    const auto disk = [&] {
+      cairo_save(cr_);
+      cairo_translate(cr_, kCentreXUnits, kCentreYUnits);
+      cairo_scale(cr_, a, b);
+      cairo_arc(cr_, 0, 0, 1, 0, 2 * std::numbers::pi);
+      cairo_restore(cr_);
+    };
+    disk();
+    cairo_set_source_rgb(cr_, 0.93, 0.87, 0.74);
+    cairo_fill_preserve(cr_);
+    cairo_save(cr_);
+    cairo_clip(cr_);
+    // The north and south equatorial belts, roughly 7 to 20 degrees of
+    // latitude either side of the equator: a hint, not a map.
+    cairo_set_source_rgb(cr_, 0.66, 0.53, 0.38);
+    for (double sign : {1.0, -1.0}) {
+      const double inner = y(sign * 0.12 * kPolarRatio);
+      const double outer = y(sign * 0.33 * kPolarRatio);
+      cairo_rectangle(cr_, kCentreXUnits - a, std::min(inner, outer), 2 * a,
+                      std::fabs(outer - inner));
+    }
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+    disk();
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    cairo_set_line_width(cr_, 0.9);
+    cairo_stroke(cr_);
+  }
+
+  void moons(const theory::Configuration& c) {
+    LabelPlacer labels(Box{kCentreXUnits - kUnitsPerRadius - 2, kCentreYUnits - kUnitsPerRadius,
+                           kCentreXUnits + kUnitsPerRadius + 2, kCentreYUnits + kUnitsPerRadius});
+    for (std::size_t i = 1; i <= theory::kMoonCount; ++i) {
+      const theory::MoonConfiguration& m = c.moon[i];
+      if (!shadowOnDisk(m.state)) continue;
+      cairo_set_source_rgb(cr_, 0, 0, 0);
+      cairo_arc(cr_, x(m.shadowX), y(m.shadowY), kShadowDotUnits, 0, 2 * std::numbers::pi);
+      cairo_fill(cr_);
+    }
+    for (std::size_t i = 1; i <= theory::kMoonCount; ++i) {
+      const theory::MoonConfiguration& m = c.moon[i];
+      const double mx = x(m.X);
+      const double my = y(m.Y);
+      cairo_arc(cr_, mx, my, kMoonDotUnits, 0, 2 * std::numbers::pi);
+      if (detail::hidden(m.state)) {
+        // Hollow: the moon is there, but cannot be seen.
+        detail::setMoonColour(cr_, i);
+        cairo_set_line_width(cr_, 1.4);
+        cairo_stroke(cr_);
+      } else {
+        // A white ring keeps a moon in transit apart from the disk.
+        cairo_set_source_rgb(cr_, 1, 1, 1);
+        cairo_set_line_width(cr_, 2.4);
+        cairo_stroke_preserve(cr_);
+        detail::setMoonColour(cr_, i);
+        cairo_fill_preserve(cr_);
+        cairo_set_source_rgb(cr_, 0, 0, 0);
+        cairo_set_line_width(cr_, 0.8);
+        cairo_stroke(cr_);
+      }
+    }
+    for (std::size_t i = 1; i <= theory::kMoonCount; ++i) {
+      const theory::MoonConfiguration& m = c.moon[i];
+      const detail::MoonStyle& s = detail::kMoonStyles[i];
+      std::string text = std::string(s.numeral) + " " + s.name;
+      if (const char* note = stateNote(m.state)) text += std::string(" (") + note + ")";
+      labels.place(cr_, x(m.X), y(m.Y), text, 12);
+    }
+    for (std::size_t i = 1; i <= theory::kMoonCount; ++i) {
+      const theory::MoonConfiguration& m = c.moon[i];
+      if (!shadowOnDisk(m.state)) continue;
+      labels.place(cr_, x(m.shadowX), y(m.shadowY),
+                   std::string("shadow ") + detail::kMoonStyles[i].numeral, 10);
+    }
+  }
+
+  void scaleBar() {
+    static constexpr std::array<double, 13> kLengthsArcsec{5,  10,  15,  20,  30,  45, 60,
+                                                           90, 120, 180, 240, 300, 600};
+    constexpr double kLongestUnits = 180;
+    const double unitsPerArcsec = kUnitsPerRadius / r_.jupiterRadiusArcsec;
+    double lengthArcsec = kLengthsArcsec.front();
+    for (double candidate : kLengthsArcsec) {
+      if (candidate * unitsPerArcsec <= kLongestUnits) lengthArcsec = candidate;
+    }
+    const double length = lengthArcsec * unitsPerArcsec;
+    constexpr double kLeft = 24;
+    constexpr double kBarY = 350;
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    cairo_set_line_width(cr_, 1.5);
+    cairo_move_to(cr_, kLeft, kBarY);
+    cairo_rel_line_to(cr_, length, 0);
+    cairo_move_to(cr_, kLeft, kBarY - 5);
+    cairo_rel_line_to(cr_, 0, 10);
+    cairo_move_to(cr_, kLeft + length, kBarY - 5);
+    cairo_rel_line_to(cr_, 0, 10);
+    cairo_stroke(cr_);
+    detail::setFont(cr_, 12);
+    detail::showText(cr_, kLeft + length + 10, kBarY + 4,
+                     std::to_string(static_cast<int>(lengthArcsec)) + " arcseconds", Align::kLeft);
+    char diameter[64];
+    std::snprintf(diameter, sizeof diameter, "Jupiter %.1f arcseconds across its equator",
+                  2 * r_.jupiterRadiusArcsec);
+    detail::setFont(cr_, 10);
+    detail::showText(cr_, kLeft, kBarY + 24, diameter, Align::kLeft);
+  }
+
+  // Arrows to north and east, as an atlas marks them.
+  void compass() {
+    constexpr double kOriginX = 930;
+    constexpr double kOriginY = 345;
+    constexpr double kArrowUnits = 30;
+    const double northDy = -north_ * kArrowUnits;
+    const double eastDx = -west_ * kArrowUnits;
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    cairo_set_line_width(cr_, 1.2);
+    cairo_move_to(cr_, kOriginX, kOriginY);
+    cairo_rel_line_to(cr_, 0, northDy);
+    cairo_move_to(cr_, kOriginX, kOriginY);
+    cairo_rel_line_to(cr_, eastDx, 0);
+    cairo_stroke(cr_);
+    detail::setFont(cr_, 12, true);
+    detail::showText(cr_, kOriginX, kOriginY + northDy + (north_ > 0 ? -4 : 14), "N",
+                     Align::kCentre);
+    detail::showText(cr_, kOriginX + eastDx + (west_ > 0 ? -4 : 4), kOriginY + 4, "E",
+                     west_ > 0 ? Align::kRight : Align::kLeft);
+  }
+
+ private:
+  const ViewRequest& r_;
+  cairo_t* cr_;
+  double west_;
+  double north_;
+};
+
+}  // namespace
+
+double apparentEquatorialRadiusArcsec(double distanceAu) {
+  // IAU 2012: 1 au = 149 597 870.7 km; Jupiter's equatorial radius 71 492 km.
+  constexpr double kKilometresPerAu = 149597870.7;
+  constexpr double kEquatorialRadiusKm = 71492;
+  if (!(std::isfinite(distanceAu) && distanceAu * kKilometresPerAu > kEquatorialRadiusKm)) {
+    throw InvalidInput("the distance of Jupiter must be a positive number of au");
+  }
+  return std::asin(kEquatorialRadiusKm / (distanceAu * kKilometresPerAu)) * 180 / std::numbers::pi *
+         3600;
+}
+
+ViewFrame viewFrame(const ViewRequest& request) {
+  const double scale = request.width / kWidthUnits;
+  return ViewFrame{static_cast<double>(request.width), kHeightUnits * scale, kCentreXUnits * scale,
+                   kCentreYUnits * scale, kUnitsPerRadius * scale};
+}
+
+void renderView(const theory::Theory& theory, const ViewRequest& request, std::ostream& out) {
+  checkRequest(theory, request);
+  const theory::Configuration c = theory.at(request.instant);
+  detail::Canvas canvas(request.format, kWidthUnits, kHeightUnits, request.width, out,
+                        request.caption);
+  ViewDrawing drawing(request, canvas.cr());
+  drawing.planet();
+  drawing.moons(c);
+  drawing.heading();
+  drawing.scaleBar();
+  drawing.compass();
+  canvas.finish();
+}
+
+}  // namespace galilean::charts

@@ -6,6 +6,7 @@
 // J2000 by the angles Psi and I of the data file.
 #include "sky/l12.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -21,59 +22,45 @@ using l12data::Term;
 
 constexpr double kDaysPerJulianYear = 365.25;
 
-// Sum of A cos(angle) and of A sin(angle), with their rates, over a series.
+// Sum of A cos(angle) and of A sin(angle) over a series.
 struct SeriesSum {
   double cosSum = 0, sinSum = 0;
-  double cosRate = 0, sinRate = 0;  // d/dt of the two sums, per day
 };
 
 SeriesSum sumSeries(std::span<const Term> terms, double tDays) {
   SeriesSum sum;
   for (const Term& term : terms) {
     const SinCos sc = fastSinCos(term.phaseRadians + term.frequencyRadiansPerDay * tDays);
-    const double a = term.amplitude;
-    const double aNu = term.amplitude * term.frequencyRadiansPerDay;
-    sum.cosSum += a * sc.cos;
-    sum.sinSum += a * sc.sin;
-    sum.cosRate -= aNu * sc.sin;
-    sum.sinRate += aNu * sc.cos;
+    sum.cosSum += term.amplitude * sc.cos;
+    sum.sinSum += term.amplitude * sc.sin;
   }
   return sum;
 }
 
-// The five corrections (lambda, Re z, Im z, Re zeta, Im zeta) and their rates:
-// sum of c_n T_n(x) - c_0 / 2, as the data file defines them.
+// The five corrections (lambda, Re z, Im z, Re zeta, Im zeta): sum of
+// c_n T_n(x) - c_0 / 2, as the data file defines them.  Outside T1..T2 they
+// are held at their values at the nearer end rather than extrapolated (a
+// polynomial of degree 8 would run away).
 struct Corrections {
   std::array<double, 5> value{};
-  std::array<double, 5> ratePerDay{};
 };
 
 Corrections chebyshevCorrections(int moon, double tDays) {
   constexpr double t1 = l12data::kChebyshevT1Years;
   constexpr double t2 = l12data::kChebyshevT2Years;
-  const double x = (tDays / kDaysPerJulianYear - (t1 + t2) / 2) / ((t2 - t1) / 2);
-  const double dxdt = 1 / (kDaysPerJulianYear * (t2 - t1) / 2);
-  // T_n(x) and its derivative T_n'(x) by the recurrences
-  // T_{n+1} = 2x T_n - T_{n-1}, T'_{n+1} = 2 T_n + 2x T'_n - T'_{n-1}.
-  std::array<double, 9> T{}, dT{};
+  const double x =
+      std::clamp((tDays / kDaysPerJulianYear - (t1 + t2) / 2) / ((t2 - t1) / 2), -1.0, 1.0);
+  // T_n(x) by the recurrence T_{n+1} = 2x T_n - T_{n-1}.
+  std::array<double, 9> T{};
   T[0] = 1;
   T[1] = x;
-  dT[0] = 0;
-  dT[1] = 1;
-  for (int n = 1; n < 8; ++n) {
-    T[n + 1] = 2 * x * T[n] - T[n - 1];
-    dT[n + 1] = 2 * T[n] + 2 * x * dT[n] - dT[n - 1];
-  }
+  for (int n = 1; n < 8; ++n) T[n + 1] = 2 * x * T[n] - T[n - 1];
   const auto& c = l12data::kChebyshev[moon - 1];
   Corrections out;
   for (int e = 0; e < 5; ++e) {
-    double v = -c[0][e] / 2, r = 0;
-    for (int n = 0; n < 9; ++n) {
-      v += c[n][e] * T[n];
-      r += c[n][e] * dT[n];
-    }
+    double v = -c[0][e] / 2;
+    for (int n = 0; n < 9; ++n) v += c[n][e] * T[n];
     out.value[e] = v;
-    out.ratePerDay[e] = r * dxdt;
   }
   return out;
 }
@@ -139,7 +126,8 @@ MoonState l12Moon(int moon, double julianDayTT) {
   const double beta = 1 / (1 + std::sqrt(1 - k * k - h * h));
   const double x1 = a * ((1 - beta * h * h) * cF + beta * h * k * sF - k);
   const double y1 = a * ((1 - beta * k * k) * sF + beta * h * k * cF - h);
-  // Velocity in the orbit's plane from dF/dt = n a / r, n = sqrt(mu / a^3).
+  // Velocity of the elliptic motion with these elements, as IMCCE's test
+  // output gives it: dF/dt = n a / r, n = sqrt(mu / a^3).
   const double n = std::sqrt(l12data::kMuAU3PerDay2[moon - 1] / (a * a * a));
   const double r = a * (1 - k * cF - h * sF);
   const double dF = n * a / r;

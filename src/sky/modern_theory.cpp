@@ -271,7 +271,10 @@ theory::MoonConfiguration moonIn(Frame& f, int moon) {
   m.shadowInFront = shadow.height > 0;
   m.margins.shadowTransit =
       m.shadowInFront ? onLitDisk(shadow, f.towardsSun, f.towardsEarth) : wrongSide(shadow);
-  const Vec3 shadowPoint = unstretched(surfaceUnder(shadow, f.towardsSun), f.pole);
+  // Where the shadow falls: on the planet when it is cast towards it, else
+  // the point of its axis nearest the planet (the two meet on the limb).
+  const Vec3 shadowPoint =
+      unstretched(m.shadowInFront ? surfaceUnder(shadow, f.towardsSun) : shadow.offAxis, f.pole);
   m.shadowX = dot(shadowPoint, f.earthView.west);
   m.shadowY = dot(shadowPoint, f.earthView.north);
 

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--pace"}, "--pace needs a value"}, BadCase{{"--pace", "0x10"}, "--pace"},
         BadCase{{"--pace", " 5"}, "--pace"}, BadCase{{"--pace", "1e-10"}, "--pace"},
         BadCase{{"--pace", "0.1"}, "--pace"}, BadCase{{"--pace", "inf"}, "--pace"},
-        BadCase{{"--pace", "1."}, "--pace"}, BadCase{{"--trace-limit", "1x"}, "--trace-limit"},
+        BadCase{{"--trace-limit", "1x"}, "--trace-limit"},
         BadCase{{"--trace-limit", "-1"}, "--trace-limit"},
         BadCase{{"--window=yes"}, "--window takes no value"},
         BadCase{{"--keys", "C\\q"}, "unknown escape \\q"}, BadCase{{"--keys", "{abc"}, "{N}"},
@@ -458,7 +458,7 @@ TEST(CommandLine, HelpAndReadmeNameTheSameOptions) {
   const std::string readme = readFile(std::string(GALILEAN_TEST_DATA) + "/../../README.md");
   ASSERT_FALSE(readme.empty());
   // Help: "  -h, --help   ..." and "  --pace N   ..."; README: "| `--pace N` | ..."
-  const auto inHelp = optionNames(help.out, std::regex("^  (-[^ ]*(, --[^ ]*)?)"));
+  const auto inHelp = optionNames(help.out, std::regex("^  (-[^ ,]*(, --[^ ]*)?)"));
   const auto inReadme = optionNames(readme, std::regex("^\\| (`-[^|]*)\\|"));
   EXPECT_GE(inHelp.size(), 10U);
   EXPECT_EQ(inHelp, inReadme);

@@ -439,7 +439,11 @@ int runInteractive(const Settings& settings) {
     messages.push_back("printer: Device fault");
   }
   for (const std::string& message : messages) std::cerr << kCommand << ": " << message << '\n';
-  if (dumpsFailed && status != kStatusPrinterFailure) status = kStatusOtherFailure;
+  // A printer failure and a signal say more about the run than a dump that
+  // failed after it.
+  if (dumpsFailed && status != kStatusPrinterFailure && status < 128) {
+    status = kStatusOtherFailure;
+  }
   return status;
 }
 

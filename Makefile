@@ -1,7 +1,7 @@
 # make run    build (Release) and start the program; ARGS="..." passes options
 # make test   build with the sanitizers and run every test
 # make bench  build the benchmarks (Release) and run them
-# make fuzz   build the libFuzzer targets with clang and run each for a while
+# make fuzz   build the libFuzzer targets with clang and run each for FUZZ_SECONDS from its seeds
 # make format apply clang-format to the sources
 # make docs-pictures  draw docs/chart.png and docs/view.png again
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -31,8 +31,13 @@ bench: deps
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DGALILEAN_TESTS=OFF -DGALILEAN_FUZZ=ON -DGALILEAN_WINDOW=OFF -DGALILEAN_TERMINAL=OFF
-	cmake --build build/fuzz -j $(JOBS)
-	@for f in build/fuzz/fuzz/*_fuzz; do echo "== $$f"; $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 || exit 1; done
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_targets
+	@for f in build/fuzz/fuzz/*_fuzz; do \
+	  name=$$(basename $$f _fuzz); mkdir -p build/fuzz/corpus/$$name; \
+	  echo "== $$f"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -print_final_stats=1 \
+	    build/fuzz/corpus/$$name fuzz/corpus/$$name || exit 1; \
+	done
 
 docs-pictures: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DGALILEAN_TESTS=OFF

@@ -1,8 +1,5 @@
 #include "platform/dumps.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "platform/cp437.h"
 #include "platform/png.h"
 #include "platform/renderer.h"
@@ -79,55 +76,44 @@ std::string snapshotHeader(int number, const VideoState& video, int beeps, Input
   return header;
 }
 
-TraceWriter::~TraceWriter() {
-  if (file_) std::fclose(file_);
+std::string traceCutLine(std::uint64_t limitBytes) {
+  return "=== cut: the trace reached its limit of " + std::to_string(limitBytes) +
+         " bytes (--trace-limit)\n";
 }
 
-bool TraceWriter::open(const std::string& path, std::string& error) {
-  file_ = std::fopen(path.c_str(), "w");
-  if (!file_) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  path_ = path;
-  return true;
+bool TraceWriter::open(const std::string& path, std::string& error, std::uint64_t limitBytes) {
+  limitBytes_ = limitBytes;
+  writtenBytes_ = 0;
+  count_ = 0;
+  cut_ = false;
+  return file_.open(path, error);
 }
 
 void TraceWriter::snapshot(const console::Console& console, InputPoint point) {
-  if (!file_ || failed_) return;
+  if (!file_.isOpen() || cut_) return;
   const VideoState& video = console.video();
   const std::string text =
-      snapshotHeader(++count_, video, console.beepCount(), point) + '\n' + screenText(video);
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
-    failed_ = true;
+      snapshotHeader(count_ + 1, video, console.beepCount(), point) + '\n' + screenText(video);
+  if (limitBytes_ > 0 && writtenBytes_ + text.size() > limitBytes_) {
+    cut_ = true;
+    file_.write(traceCutLine(limitBytes_));
+    return;
   }
+  ++count_;
+  writtenBytes_ += text.size();
+  file_.write(text);
 }
 
 bool TraceWriter::close(std::string& error) {
-  if (!file_) return true;
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  if (failed_ || !closed) {
-    error = path_ + ": the trace could not be written completely";
-    return false;
-  }
-  return true;
+  if (!file_.isOpen()) return true;
+  return file_.commit(error);
 }
 
 bool writeScreenText(const std::string& path, const VideoState& video, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "w");
-  if (!file) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  const std::string text = screenText(video);
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  OutputFile file;
+  if (!file.open(path, error)) return false;
+  file.write(screenText(video));
+  return file.commit(error);
 }
 
 bool writeScreenshot(const std::string& path, const VideoState& video, std::string& error) {

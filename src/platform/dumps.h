@@ -2,13 +2,14 @@
 // point, the last screen as text, the last screen as a PNG.
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/console.h"
 #include "console/video.h"
+#include "platform/output_file.h"
 
 namespace galilean::platform {
 
@@ -29,27 +30,39 @@ std::string screenText(const console::VideoState& video);
 std::string snapshotHeader(int number, const console::VideoState& video, int beeps,
                            console::InputPoint point);
 
-// The --trace file: created afresh at open, one snapshot per input point,
-// flushed after each so that nothing is lost if the program is stopped.
+// The --trace file: written afresh, one snapshot per input point, each
+// pushed to the file as it is made; the file takes the place of an older one
+// at close() (an OutputFile), so a failed run leaves the older one whole.
+// The trace stops before a snapshot would take it past its limit, with a
+// last line saying so; the run goes on.
 class TraceWriter {
  public:
+  static constexpr std::uint64_t kDefaultLimitBytes = std::uint64_t{1} << 30;
+
   TraceWriter() = default;
-  ~TraceWriter();
   TraceWriter(const TraceWriter&) = delete;
   TraceWriter& operator=(const TraceWriter&) = delete;
 
-  bool open(const std::string& path, std::string& error);
+  // `limitBytes` 0: no limit.
+  bool open(const std::string& path, std::string& error,
+            std::uint64_t limitBytes = kDefaultLimitBytes);
   void snapshot(const console::Console& console, console::InputPoint point);
   // Closes the file; false with `error` set when a snapshot could not be written.
   bool close(std::string& error);
   int snapshots() const { return count_; }
+  // True once the limit stopped the trace.
+  bool cut() const { return cut_; }
 
  private:
-  std::FILE* file_ = nullptr;
-  std::string path_;
+  OutputFile file_;
+  std::uint64_t limitBytes_ = 0;
+  std::uint64_t writtenBytes_ = 0;
   int count_ = 0;
-  bool failed_ = false;
+  bool cut_ = false;
 };
+
+// The line that ends a trace stopped by its limit.
+std::string traceCutLine(std::uint64_t limitBytes);
 
 // The last screen as text (--screen-text) and as a PNG (--screenshot).
 bool writeScreenText(const std::string& path, const console::VideoState& video, std::string& error);

@@ -2,23 +2,25 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <string>
 #include <vector>
+
+#include "platform/output_file.h"
 
 namespace galilean::platform {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
+}
+
+void noFlush(png_structp) {}
 
 // libpng reports errors by longjmp; every C++ object whose destructor matters
 // lives outside the function that calls setjmp.
-bool writeRows(std::FILE* file, int width, int height, std::vector<png_bytep>& rows,
+bool writeRows(std::string& out, int width, int height, std::vector<png_bytep>& rows,
                std::string& error) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) {
@@ -31,7 +33,7 @@ bool writeRows(std::FILE* file, int width, int height, std::vector<png_bytep>& r
     error = "the PNG encoder failed";
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &out, appendBytes, noFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -44,7 +46,7 @@ bool writeRows(std::FILE* file, int width, int height, std::vector<png_bytep>& r
 
 }  // namespace
 
-bool writePng(const std::string& path, const RgbImage& image, std::string& error) {
+bool encodePng(const RgbImage& image, std::string& png, std::string& error) {
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
     error = "no picture to write";
@@ -62,21 +64,20 @@ bool writePng(const std::string& path, const RgbImage& image, std::string& error
     rows[static_cast<std::size_t>(y)] =
         bytes.data() + static_cast<std::size_t>(y) * image.width * 3;
   }
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  if (!writeRows(file.get(), image.width, image.height, rows, error)) {
+  png.clear();
+  return writeRows(png, image.width, image.height, rows, error);
+}
+
+bool writePng(const std::string& path, const RgbImage& image, std::string& error) {
+  std::string png;
+  if (!encodePng(image, png, error)) {
     error = path + ": " + error;
     return false;
   }
-  std::FILE* f = file.release();
-  if (std::ferror(f) != 0 || std::fclose(f) != 0) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  OutputFile file;
+  if (!file.open(path, error)) return false;
+  file.write(png);
+  return file.commit(error);
 }
 
 }  // namespace galilean::platform

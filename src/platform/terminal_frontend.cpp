@@ -30,9 +30,11 @@
 #include <exception>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/frontends.h"
 #include "platform/scaling.h"
+#include "platform/signals.h"
 #include "platform/termkeys.h"
 #include "platform/termview.h"
 
@@ -57,7 +59,6 @@ constexpr auto kFrameInterval = std::chrono::microseconds(1'000'000 / 60);
 
 // --- state shared with the signal handlers ------------------------------------
 
-volatile std::sig_atomic_t gSignal = 0;   // the first ending signal, 0 while none
 volatile std::sig_atomic_t gResized = 0;  // SIGWINCH seen
 volatile std::sig_atomic_t gActive = 0;   // the terminal is in curses mode
 int gWakeWrite = -1;                      // self-pipe, written by the handlers
@@ -75,7 +76,7 @@ void wake(char why) {
 
 extern "C" void onEndingSignal(int signal) {
   const int savedErrno = errno;
-  if (gSignal != 0 && gActive) {
+  if (pendingEndingSignal() != 0 && gActive) {
     // The program did not come back to the front end after the first signal.
     ::tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
     if (gUndoScreenLength > 0) {
@@ -83,7 +84,7 @@ extern "C" void onEndingSignal(int signal) {
     }
     ::_exit(128 + signal);
   }
-  gSignal = signal;
+  setPendingEndingSignal(signal);
   wake('s');
   errno = savedErrno;
 }
@@ -184,9 +185,12 @@ class TerminalFrontend final : public console::Frontend {
     }
     wakeRead_ = fds[0];
     gWakeWrite = fds[1];
-    gSignal = 0;
+    setPendingEndingSignal(0);
     gResized = 0;
+    // SA_RESTART: a signal that only sets a flag must not make a write or an
+    // open elsewhere fail with EINTR (a resize during a write to the printer).
     struct sigaction action {};
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (int s : kHandledSignals) sigaddset(&action.sa_mask, s);
     for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
@@ -308,9 +312,9 @@ class TerminalFrontend final : public console::Frontend {
   }
 
   void checkEnding() {
-    if (gSignal != 0) {
+    if (const int signal = pendingEndingSignal(); signal != 0) {
       exitThrown_ = true;
-      throw ProgramExit{128 + gSignal};
+      throw ProgramExit{128 + signal};
     }
   }
 
@@ -403,6 +407,10 @@ class TerminalFrontend final : public console::Frontend {
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
       ::resize_term(size.ws_row, size.ws_col);
     }
+    // What the terminal kept of the old screen after a resize is unknown
+    // (terminals cut, reflow or keep lines), so the next refresh clears the
+    // terminal and sends every cell rather than the cells that changed.
+    ::clearok(curscr, TRUE);
     updateGeometry();
   }
 
@@ -422,13 +430,11 @@ class TerminalFrontend final : public console::Frontend {
         erase();
         ::curs_set(0);
         cursorShown_ = false;
-        const std::string lines[] = {
-            "Please enlarge the terminal to at least 80x25",
-            "(it is " + std::to_string(COLS) + "x" + std::to_string(LINES) + " now)",
-        };
-        for (int i = 0; i < 2; ++i) {
+        const std::vector<std::string> lines = enlargeMessage(COLS, LINES);
+        const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
           const std::string& text = lines[i];
-          const int row = std::max(0, LINES / 2 - 1 + i);
+          const int row = top + static_cast<int>(i);
           const int column = std::max(0, (COLS - static_cast<int>(text.size())) / 2);
           mvaddnstr(row, column, text.c_str(), std::max(0, COLS - column));
         }

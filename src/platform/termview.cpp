@@ -332,4 +332,33 @@ TermColour terminalColour(Rgb colour, ColourDepth depth) {
   return {};
 }
 
+std::vector<std::string> enlargeMessage(int columns, int lines) {
+  const std::string text = "Please enlarge the terminal to at least " +
+                           std::to_string(kViewColumns) + "x" + std::to_string(kViewRows) +
+                           " (it is " + std::to_string(columns) + "x" + std::to_string(lines) +
+                           " now)";
+  std::vector<std::string> wrapped;
+  if (columns <= 0 || lines <= 0) return wrapped;
+  const auto width = static_cast<std::size_t>(columns);
+  std::string line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      wrapped.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+    if (line.size() > width) line.resize(width);
+  }
+  if (!line.empty()) wrapped.push_back(line);
+  if (wrapped.size() > static_cast<std::size_t>(lines))
+    wrapped.resize(static_cast<std::size_t>(lines));
+  return wrapped;
+}
+
 }  // namespace galilean::platform

@@ -17,6 +17,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "console/video.h"
 #include "platform/renderer.h"
@@ -73,5 +75,11 @@ struct TermColour {
   friend bool operator==(const TermColour&, const TermColour&) = default;
 };
 TermColour terminalColour(Rgb colour, ColourDepth depth);
+
+// What a terminal smaller than the view shows: "Please enlarge the terminal
+// to at least 80x25 (it is CxL now)", wrapped at blanks into lines of at most
+// `columns` characters (a word longer than that is cut), at most `lines`
+// lines.
+std::vector<std::string> enlargeMessage(int columns, int lines);
 
 }  // namespace galilean::platform

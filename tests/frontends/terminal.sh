@@ -155,6 +155,29 @@ for i in $(seq 1 8); do
   sleep 0.3
 done
 waitFor "To return to the system - press any key." || exit 1
+
+# A resize repaints the whole terminal: at 80x25 the screen stands at the
+# top left and shows exactly what it showed centred, nothing of the old
+# picture left over.  At 40 columns the request for a larger terminal is
+# shown whole, wrapped.
+waitStill
+before=$(screen40 "$(capture)")
+tmux -L "$sock" resize-window -t 0 -x 80 -y 25
+originRow=0
+originColumn=0
+sleep 0.5
+waitStill
+after=$(screen40 "$(capture)")
+[ "$(capture | wc -l)" = 25 ] || fail "the pane is not 80x25 after the resize"
+compareRows "the exit screen after a resize" "$before" "$after" $(seq 1 25)
+tmux -L "$sock" resize-window -t 0 -x 40 -y 25
+waitFor "80x25 (it is 40x25 now)" || exit 1
+capture | grep -qF "Please enlarge the terminal to at least" || fail "the request is cut at 40 columns"
+tmux -L "$sock" resize-window -t 0 -x 80 -y 25
+sleep 0.5
+waitStill
+compareRows "the exit screen after the terminal is large again" "$before" \
+  "$(screen40 "$(capture)")" $(seq 1 25)
 tmux -L "$sock" send-keys x Enter
 waitFor "galilean has ended" || exit 1
 status=$(cat "$work/status" 2>/dev/null)

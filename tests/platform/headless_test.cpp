@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 namespace galilean::platform {
@@ -55,7 +56,13 @@ INSTANTIATE_TEST_SUITE_P(Rules, HeadlessTyping,
                              // A wait drops a pending {N}, partly used or not.
                              TypingCase{"{5}ab", "ppwp", "..ab"}, TypingCase{"{5}{5}a", "w", "a"},
                              // Exhausted: polls find nothing.
-                             TypingCase{"a", "ppp", "a.."}));
+                             TypingCase{"a", "ppp", "a.."}),
+                         [](const auto& param) {
+                           std::string name = std::to_string(param.index) + "_";
+                           for (const char c : std::string(param.param.script))
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
 
 TEST(Headless, WaitOnAnExhaustedScriptEndsTheProgramWithStatus3) {
   HeadlessFrontend frontend = fromScript("a{4}");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -49,7 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
         // \F10 is read greedily; F1 then the digit 1.
         ParseCase{"\\F1\\F9\\F10\\F11", {fn(1), fn(9), fn(10), fn(1), ch('1')}},
         ParseCase{"{3}M{0}{12}\\r", {SkipPolls{3}, ch('M'), SkipPolls{0}, SkipPolls{12}, kEnter}},
-        ParseCase{"\xe9\t", {Key::ofCharacter(0xe9), ch('\t')}}));
+        ParseCase{"\xe9\t", {Key::ofCharacter(0xe9), ch('\t')}}),
+    [](const auto& param) {
+      std::string name = std::to_string(param.index) + "_";
+      for (const char c : std::string(param.param.script))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
 
 class KeyScriptRejects : public ::testing::TestWithParam<std::string> {};
 
@@ -63,7 +70,13 @@ TEST_P(KeyScriptRejects, WithAMessage) {
 INSTANTIATE_TEST_SUITE_P(Malformed, KeyScriptRejects,
                          ::testing::Values("\\q", "ab\\", "\\x4", "\\x4g", "\\x00", "\\F", "\\F0",
                                            "\\f1", "\\}", "{abc}", "{", "{12", "{}", "{-1}",
-                                           "{99999999999}", std::string("a\0b", 3)));
+                                           "{99999999999}", std::string("a\0b", 3)),
+                         [](const auto& param) {
+                           std::string name = std::to_string(param.index) + "_";
+                           for (const char c : std::string(param.param))
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
 
 TEST(KeyScript, ErrorNamesThePlace) {
   EXPECT_EQ(parseKeyScript("CS\\q").error, "key script: unknown escape \\q at character 3");

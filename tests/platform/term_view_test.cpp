@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "console/console.h"
@@ -262,6 +263,20 @@ TEST(TerminalView, ColoursMapToWhatTheTerminalCanShow) {
   // A grey of the black-and-white display finds its nearest neighbour too.
   EXPECT_EQ(terminalColour({0x80, 0x80, 0x80}, ColourDepth::Colours256).number, 244);
   EXPECT_EQ(terminalColour({0x60, 0x60, 0x60}, ColourDepth::Colours16).number, 8);
+}
+
+// The message of a terminal too small for the view fits its width, whole
+// words on each line, the size it asks for never cut off.
+TEST(TermView, EnlargeMessageFitsTheTerminal) {
+  const std::vector<std::tuple<int, int, std::vector<std::string>>> cases = {
+      {79, 24, {"Please enlarge the terminal to at least 80x25 (it is 79x24 now)"}},
+      {40, 25, {"Please enlarge the terminal to at least", "80x25 (it is 40x25 now)"}},
+      {20, 10, {"Please enlarge the", "terminal to at least", "80x25 (it is 20x10", "now)"}},
+      {5, 2, {"Pleas", "enlar"}},
+      {0, 0, {}}};
+  for (const auto& [columns, lines, expected] : cases) {
+    EXPECT_EQ(enlargeMessage(columns, lines), expected) << columns << "x" << lines;
+  }
 }
 
 }  // namespace

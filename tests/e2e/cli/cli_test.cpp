@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,22 +28,39 @@ bool contains(const std::string& text, const std::string& part) {
 }
 
 TEST(CommandLine, HelpAndVersion) {
-  const RunResult help = runGalileanWith({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(contains(help.out, "usage: galilean [--window | --terminal | --headless]"));
-  EXPECT_TRUE(contains(help.out, "--keys-file FILE"));
-  EXPECT_EQ(help.err, "");
-
-  const RunResult version = runGalileanWith({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_TRUE(std::regex_match(version.out, std::regex("galilean [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-      << version.out;
+  for (const char* flag : {"--help", "-h"}) {
+    const RunResult help = runGalileanWith({flag});
+    EXPECT_EQ(help.status, 0) << flag;
+    EXPECT_TRUE(contains(help.out, "usage: galilean [--window | --terminal | --headless]"));
+    EXPECT_TRUE(contains(help.out, "--keys-file FILE"));
+    EXPECT_TRUE(contains(help.out, "128+N")) << help.out;
+    EXPECT_EQ(help.err, "");
+  }
+  for (const char* flag : {"--version", "-V"}) {
+    const RunResult version = runGalileanWith({flag});
+    EXPECT_EQ(version.status, 0) << flag;
+    EXPECT_TRUE(std::regex_search(version.out, std::regex("^galilean [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << version.out;
+    EXPECT_TRUE(contains(version.out, "\nCopyright (C) ")) << version.out;
+    EXPECT_TRUE(contains(version.out, "\nLicense GPLv2")) << version.out;
+    EXPECT_EQ(version.err, "");
+  }
 }
 
 struct BadCase {
   std::vector<std::string> args;
   std::string reason;  // part of the message on standard error
 };
+
+// A test name from the arguments: letters and digits kept, the rest "_".
+std::string nameOf(const std::vector<std::string>& args) {
+  std::string name;
+  for (const std::string& arg : args) {
+    for (char c : arg) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    name += '_';
+  }
+  return name;
+}
 
 // The files in the working directory of a run, other than its standard output and error.
 std::vector<std::string> filesLeftIn(const std::filesystem::path& dir) {
@@ -53,34 +74,60 @@ std::vector<std::string> filesLeftIn(const std::filesystem::path& dir) {
 
 class BadCommandLine : public ::testing::TestWithParam<BadCase> {};
 
-// A bad command line runs nothing and leaves no file behind.
+// A bad command line runs nothing and leaves no file behind; standard error
+// says what is wrong in one line and where to look, as GNU programs do.
 TEST_P(BadCommandLine, IsStatus2WithUsage) {
   const RunResult result = runGalileanWith(GetParam().args);
   EXPECT_EQ(result.status, 2);
-  EXPECT_TRUE(contains(result.err, GetParam().reason)) << result.err;
-  EXPECT_TRUE(contains(result.err, "usage: galilean")) << result.err;
+  const auto newline = result.err.find('\n');
+  ASSERT_NE(newline, std::string::npos) << result.err;
+  const std::string first = result.err.substr(0, newline);
+  EXPECT_TRUE(first.starts_with("galilean: ")) << result.err;
+  EXPECT_TRUE(contains(first, GetParam().reason)) << result.err;
+  EXPECT_EQ(result.err.substr(newline + 1), "Try 'galilean --help' for more information.\n");
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(filesLeftIn(result.dir), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadCommandLine,
-    ::testing::Values(BadCase{{"--frobnicate"}, "unknown option --frobnicate"},
-                      BadCase{{"extra"}, "unexpected argument extra"},
-                      BadCase{{"--pace", "-1"}, "--pace"}, BadCase{{"--pace", "fast"}, "--pace"},
-                      BadCase{{"--pace=8x"}, "--pace"}, BadCase{{"--pace"}, "--pace needs a value"},
-                      BadCase{{"--keys", "C\\q"}, "unknown escape \\q"},
-                      BadCase{{"--keys", "{abc"}, "{N}"}, BadCase{{"--keys", "\\x4"}, "\\x"},
-                      BadCase{{"--keys", "C", "--keys-file", "k.txt"}, "not both"},
-                      BadCase{{"--keys-file", "no-such-file"}, "no-such-file"},
-                      BadCase{{"--keys-file", "."}, "cannot read the key script ."},
-                      BadCase{{"--window", "--headless"}, "choose one"},
-                      BadCase{{"--keys", "C", "--terminal"}, "headless"},
-                      BadCase{{"--terminal", "--printer", "-"}, "--printer -"},
-                      BadCase{{"--headless", "--trace", "no-such-dir/t.txt"}, "no-such-dir"},
-                      BadCase{{"--screen-text", "s.txt", "--screenshot", "s.png", "--trace",
-                               "no-such-dir/t.txt"},
-                              "no-such-dir"}));
+    ::testing::Values(
+        BadCase{{"--frobnicate"}, "unknown option --frobnicate"},
+        BadCase{{"extra"}, "unexpected argument extra"}, BadCase{{"--pace", "-1"}, "--pace"},
+        BadCase{{"--pace", "fast"}, "--pace"}, BadCase{{"--pace=8x"}, "--pace"},
+        BadCase{{"--pace"}, "--pace needs a value"}, BadCase{{"--pace", "0x10"}, "--pace"},
+        BadCase{{"--pace", " 5"}, "--pace"}, BadCase{{"--pace", "1e-10"}, "--pace"},
+        BadCase{{"--pace", "0.1"}, "--pace"}, BadCase{{"--pace", "inf"}, "--pace"},
+        BadCase{{"--trace-limit", "1x"}, "--trace-limit"},
+        BadCase{{"--trace-limit", "-1"}, "--trace-limit"},
+        BadCase{{"--window=yes"}, "--window takes no value"},
+        BadCase{{"--keys", "C\\q"}, "unknown escape \\q"}, BadCase{{"--keys", "{abc"}, "{N}"},
+        BadCase{{"--keys", "\\x4"}, "\\x"},
+        BadCase{{"--keys", "C", "--keys-file", "k.txt"}, "not both"},
+        BadCase{{"--keys-file", "no-such-file"}, "no-such-file"},
+        BadCase{{"--keys-file", "."}, "cannot read the key script ."},
+        BadCase{{"--window", "--headless"}, "choose one"},
+        BadCase{{"--keys", "C", "--terminal"}, "headless"},
+        BadCase{{"--terminal", "--printer", "-"}, "--printer -"},
+        BadCase{{"--headless", "--trace", "no-such-dir/t.txt"},
+                "--trace: no-such-dir/t.txt: No such file"},
+        BadCase{{"--screen-text", "s.txt", "--screenshot", "s.png", "--trace", "no-such-dir/t.txt"},
+                "no-such-dir"},
+        BadCase{{"--keys", "", "--screenshot", "."}, "--screenshot: .: Is a directory"},
+        // Two outputs, or an output and the key script, on one file.
+        BadCase{{"--keys", "", "--printer", "same.txt", "--trace", "same.txt"},
+                "--printer and --trace name the same file"},
+        BadCase{{"--keys", "", "--trace", "printer.txt"},
+                "--printer and --trace name the same file"},
+        BadCase{{"--keys", "", "--screen-text", "a/../s.txt", "--screenshot", "./s.txt"},
+                "--screen-text and --screenshot name the same file"},
+        BadCase{{"--keys-file", "k.txt", "--trace", "k.txt"},
+                "--keys-file and --trace name the same file"},
+        BadCase{{"--keys", "", "--printer", "p.txt", "--screen-text", "p.txt"},
+                "--printer and --screen-text name the same file"}),
+    [](const ::testing::TestParamInfo<BadCase>& param) {
+      return std::to_string(param.index) + "_" + nameOf(param.param.args);
+    });
 
 TEST(CommandLine, WindowWithoutDisplayIsStatus2) {
   const RunResult result = runGalileanWith(
@@ -242,7 +289,180 @@ TEST_P(PrinterFailureBySignal, IsStatus4WithTheDumps) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrinterFailureBySignal,
                          ::testing::Values(SignalledFailure{"", 1024, "Out of paper"},
-                                           SignalledFailure{"-", 0, "Device fault"}));
+                                           SignalledFailure{"-", 0, "Device fault"}),
+                         [](const ::testing::TestParamInfo<SignalledFailure>& param) {
+                           return param.param.printer.empty() ? "FileAtSizeLimit"
+                                                              : "StandardOutputIntoClosedPipe";
+                         });
+
+// Through a symbolic link a dump writes the link's target, even when the
+// target does not exist yet; the link stays a link.  A run that does not
+// start makes nothing at the target.
+TEST(CommandLine, DumpThroughASymbolicLinkWritesItsTarget) {
+  const auto dir = scratchDirectory();
+  std::filesystem::create_symlink("nowhere.txt", dir / "t.txt");
+  std::filesystem::create_symlink("never.txt", dir / "u.txt");
+  const std::string t = (dir / "t.txt").string(), u = (dir / "u.txt").string();
+  const RunResult started = runGalileanWith({"--keys", "C\\r", "--trace", t});
+  EXPECT_EQ(started.status, 3) << started.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "t.txt"));
+  EXPECT_TRUE(readFile(dir / "nowhere.txt").starts_with("=== 1 gfx640 ")) << started.err;
+
+  const RunResult refused = runGalileanWith({"--keys", "\\q", "--screen-text", u});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "u.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "never.txt"));
+  const std::vector<std::string> left = filesLeftIn(dir);
+  EXPECT_EQ(std::set<std::string>(left.begin(), left.end()),
+            (std::set<std::string>{"t.txt", "u.txt", "nowhere.txt"}));
+}
+
+// The key script is never a dump's target, also not through a link.
+TEST(CommandLine, KeyScriptIsNotOverwrittenByADump) {
+  const auto dir = scratchDirectory();
+  std::ofstream(dir / "keys.txt", std::ios::binary) << "C\r\n";
+  std::filesystem::create_symlink("keys.txt", dir / "link.txt");
+  const RunResult result = runGalileanWith(
+      {"--keys-file", (dir / "keys.txt").string(), "--trace", (dir / "link.txt").string()});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_TRUE(contains(result.err, "--keys-file and --trace name the same file")) << result.err;
+  EXPECT_EQ(readFile(dir / "keys.txt"), "C\r\n");
+}
+
+// Runs the binary with `args` in `dir` under a file-size limit of `limitBytes`
+// (standard output and error are not files, so only the run's own files meet
+// the limit); returns the exit status and fills `err`.
+int runUnderFileSizeLimit(const std::filesystem::path& dir, std::vector<std::string> args,
+                          rlim_t limitBytes, std::string& err) {
+  args.insert(args.begin(), GALILEAN_BINARY);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int errPipe[2];
+  if (::pipe(errPipe) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit limited = saved;
+  limited.rlim_cur = limitBytes;
+  ::setrlimit(RLIMIT_FSIZE, &limited);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, GALILEAN_BINARY, &actions, nullptr, argv.data(), environ);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(errPipe[1]);
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = ::read(errPipe[0], buffer, sizeof buffer)) > 0) err.append(buffer, n);
+  ::close(errPipe[0]);
+  if (spawned != 0) return -1;
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+// A dump that cannot be written whole leaves the file it would replace as it
+// was, and no part of itself: the message names the dump, the status is 1.
+TEST(CommandLine, FailedDumpLeavesTheOldFileWhole) {
+  const auto dir = scratchDirectory();
+  for (const char* option : {"--screenshot", "--screen-text", "--trace"}) {
+    std::ofstream(dir / "old", std::ios::binary) << "the old file";
+    std::string err;
+    const int status = runUnderFileSizeLimit(dir, {"--keys", "C\\r", option, "old"}, 40, err);
+    EXPECT_EQ(status, 1) << option << ": " << err;
+    EXPECT_TRUE(contains(err, std::string("galilean: ") + option + ": old: File too large")) << err;
+    EXPECT_EQ(readFile(dir / "old"), "the old file") << option;
+    EXPECT_EQ(filesLeftIn(dir), std::vector<std::string>{"old"}) << option;
+  }
+}
+
+TEST(CommandLine, FailedDumpIsNamed) {
+  const RunResult result = runGalileanWith({"--keys", "", "--screen-text", "/dev/full"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "galilean: --screen-text: /dev/full: No space left on device\n");
+}
+
+// The trace stops before it would grow past its limit, says so in a last
+// line and on standard error; the run goes on to its end.
+TEST(CommandLine, TraceStopsAtItsLimit) {
+  const std::string wholeRun = "C\\rS\\r2000,1,1\\r12,0\\r10\\r1,0,0\\r{30}T@\\r\\r";
+  const RunResult cut = runGalilean(wholeRun, {"--trace-limit", "8K"});
+  EXPECT_EQ(cut.status, 0) << cut.err;
+  const std::string cutLine =
+      "=== cut: the trace reached its limit of 8192 bytes (--trace-limit)\n";
+  EXPECT_TRUE(cut.trace.ends_with(cutLine)) << cut.trace.substr(cut.trace.size() - 200);
+  EXPECT_LE(cut.trace.size(), 8192 + cutLine.size());
+  EXPECT_GT(cut.trace.size(), 4096U);
+  EXPECT_TRUE(contains(cut.err, "trace.txt: cut at its limit of 8192 bytes")) << cut.err;
+  const auto snapshots = parseTrace(cut.trace.substr(0, cut.trace.size() - cutLine.size()));
+  ASSERT_FALSE(snapshots.empty());
+  for (const auto& snapshot : snapshots) EXPECT_EQ(snapshot.rows.size(), 25U);
+
+  const RunResult whole = runGalilean(wholeRun, {"--trace-limit", "0"});
+  EXPECT_EQ(whole.status, 0);
+  EXPECT_EQ(whole.err, "");
+  EXPECT_TRUE(whole.trace.starts_with(cut.trace.substr(0, cut.trace.size() - cutLine.size())));
+  EXPECT_TRUE(parseTrace(whole.trace).back().header.ends_with(" end"));
+}
+
+// A FIFO that nobody reads never holds the program up: as the printer it is
+// "Device timeout", as a dump a bad command line.
+TEST(CommandLine, FifoWithoutReader) {
+  const auto dir = scratchDirectory();
+  const std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const RunResult printer =
+      runGalileanWith({"--keys", "C\\rS\\r2000,1,1\\r12,0\\r10\\r0,1,0\\rP", "--printer", fifo});
+  EXPECT_EQ(printer.status, 4);
+  EXPECT_EQ(printer.err, "galilean: printer: Device timeout\n");
+
+  const RunResult trace = runGalileanWith({"--keys", "", "--trace", fifo});
+  EXPECT_EQ(trace.status, 2);
+  EXPECT_TRUE(contains(trace.err, "--trace: " + fifo + ": nobody reads it")) << trace.err;
+}
+
+// Without a display, a terminal or a script nothing can answer the first
+// question: the program says so and what to do.
+TEST(CommandLine, NothingToShowOrTypeIsExplained) {
+  const RunResult result = runGalileanWith({}, {"DISPLAY", "WAYLAND_DISPLAY"});
+  EXPECT_EQ(result.status, 3);
+  EXPECT_TRUE(result.err.starts_with("galilean: no display, no terminal and no key script"))
+      << result.err;
+  EXPECT_TRUE(contains(result.err, "--terminal") && contains(result.err, "--keys")) << result.err;
+}
+
+// The options that --help lists and those of the README's option table.
+std::set<std::string> optionNames(const std::string& text, const std::regex& line) {
+  std::set<std::string> names;
+  const std::regex name("(^|[ `,|])(-[A-Za-z]|--[a-z][a-z-]*)");
+  std::istringstream lines(text);
+  for (std::string l; std::getline(lines, l);) {
+    std::smatch found;
+    if (!std::regex_search(l, found, line)) continue;
+    const std::string names_part = found[1];
+    for (auto it = std::sregex_iterator(names_part.begin(), names_part.end(), name);
+         it != std::sregex_iterator(); ++it) {
+      names.insert((*it)[2]);
+    }
+  }
+  return names;
+}
+
+TEST(CommandLine, HelpAndReadmeNameTheSameOptions) {
+  const RunResult help = runGalileanWith({"--help"});
+  const std::string readme = readFile(std::string(GALILEAN_TEST_DATA) + "/../../README.md");
+  ASSERT_FALSE(readme.empty());
+  // Help: "  -h, --help   ..." and "  --pace N   ..."; README: "| `--pace N` | ..."
+  const auto inHelp = optionNames(help.out, std::regex("^  (-[^ ,]*(, --[^ ]*)?)"));
+  const auto inReadme = optionNames(readme, std::regex("^\\| (`-[^|]*)\\|"));
+  EXPECT_GE(inHelp.size(), 10U);
+  EXPECT_EQ(inHelp, inReadme);
+}
 
 }  // namespace
 }  // namespace galilean::testing

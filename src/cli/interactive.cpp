@@ -1,0 +1,503 @@
+#include "cli/interactive.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/console.h"
+#include "flow/program.h"
+#include "platform/dumps.h"
+#include "platform/frontends.h"
+#include "platform/headless.h"
+#include "platform/keyscript.h"
+#include "platform/output_file.h"
+#include "platform/path_printer.h"
+#include "platform/scaling.h"
+
+namespace galilean::cli {
+
+namespace {
+
+constexpr int kStatusPrinterFailure = 4;
+// A requested dump could not be written, or the program failed inside.
+constexpr int kStatusOtherFailure = 1;
+constexpr const char* kCommand = "galilean";
+
+constexpr const char* kSynopsis =
+    "usage: galilean [--window | --terminal | --headless] [--printer PATH] [--pace N]\n"
+    "                [--keys SCRIPT | --keys-file FILE] [--trace FILE] [--trace-limit SIZE]\n"
+    "                [--screen-text FILE] [--screenshot FILE.png] [-h | --help] [-V | --version]\n"
+    "\n"
+    "Predicts and animates the phenomena of Jupiter's four Galilean satellites.";
+
+constexpr const char* kFooter =
+    "Key scripts: every character is its key, except \\r, \\n and a line end (Enter),\n"
+    "\\b (Backspace), \\\\ (backslash), \\{ (brace), \\xHH (the key of code HH),\n"
+    "\\F1..\\F10 (function keys) and {N} (the next N polls find no key).\n"
+    "\n"
+    "Exit status: 0 after the program's exit screen (or the window closed);\n"
+    "1 a dump could not be written at the end, or an internal error;\n"
+    "2 a bad command line (a dump path that cannot be written included), or the\n"
+    "front end asked for cannot start; 3 the key script ran out; 4 printer failure;\n"
+    "128+N the terminal front end ended by signal N (130 Ctrl-C, 143 SIGTERM).";
+
+constexpr const char* kVersion =
+    "galilean " GALILEAN_VERSION
+    "\n"
+    "Copyright (C) 2026 the galilean developers.\n"
+    "License GPLv2: GNU GPL version 2 <https://www.gnu.org/licenses/old-licenses/gpl-2.0.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.";
+
+enum class FrontendKind { Automatic, Window, Terminal, Headless };
+
+// The options as given on the command line; checked by settingsFrom().
+struct Given {
+  CLI::Option* window = nullptr;
+  CLI::Option* terminal = nullptr;
+  CLI::Option* headless = nullptr;
+  CLI::Option* printerOption = nullptr;
+  CLI::Option* paceOption = nullptr;
+  CLI::Option* keysOption = nullptr;
+  CLI::Option* keysFileOption = nullptr;
+  CLI::Option* traceOption = nullptr;
+  CLI::Option* traceLimitOption = nullptr;
+  CLI::Option* screenTextOption = nullptr;
+  CLI::Option* screenshotOption = nullptr;
+  std::string printer, pace, keys, keysFile, trace, traceLimit, screenText, screenshot;
+};
+
+struct Settings {
+  FrontendKind frontend = FrontendKind::Automatic;
+  std::string printer = "printer.txt";
+  double paceStepsPerSecond = 8;
+  std::optional<std::string> keys;
+  std::optional<std::string> keysFile;
+  std::optional<std::string> trace;
+  std::uint64_t traceLimitBytes = platform::TraceWriter::kDefaultLimitBytes;
+  std::optional<std::string> screenText;
+  std::optional<std::string> screenshot;
+};
+
+std::optional<std::string> valueOf(const CLI::Option* option, const std::string& value) {
+  if (option->count() == 0) return std::nullopt;
+  return value;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Steps a second in decimal digits ("8", "2.5", ".5"): no sign, blanks,
+// exponent or hexadecimal, so that the value is the one the user reads.
+std::optional<double> parsePace(const std::string& text) {
+  std::size_t digits = 0, point = 0;
+  for (char c : text) {
+    if (isDigit(c)) {
+      ++digits;
+    } else if (c == '.') {
+      ++point;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0 || point > 1) return std::nullopt;
+  const double value = std::strtod(text.c_str(), nullptr);
+  // 0 is unlimited; below the slowest pace F11 reaches, a run would stand
+  // still (and 1/pace would overflow the clock's nanoseconds).
+  if (value != 0 && !(value >= platform::kSlowestPace)) return std::nullopt;
+  return value;
+}
+
+// Bytes, with an optional binary multiple: "1048576", "64K", "512M", "1G"
+// (also "64KiB" and so on).
+std::optional<std::uint64_t> parseSize(const std::string& text) {
+  std::size_t i = 0;
+  std::uint64_t value = 0;
+  for (; i < text.size() && isDigit(text[i]); ++i) {
+    if (value > (UINT64_MAX - 9) / 10) return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  }
+  if (i == 0) return std::nullopt;
+  std::string unit = text.substr(i);
+  if (unit.ends_with("iB")) unit.resize(unit.size() - 2);
+  int shift = 0;
+  if (unit == "K" || unit == "k") {
+    shift = 10;
+  } else if (unit == "M") {
+    shift = 20;
+  } else if (unit == "G") {
+    shift = 30;
+  } else if (!unit.empty()) {
+    return std::nullopt;
+  }
+  if (shift > 0 && value > (UINT64_MAX >> shift)) return std::nullopt;
+  return value << shift;
+}
+
+// Returns an error text, empty when the options make sense together.
+std::string settingsFrom(const Given& given, Settings& settings) {
+  const std::array<std::pair<const CLI::Option*, FrontendKind>, 3> frontends = {
+      std::pair{given.window, FrontendKind::Window},
+      std::pair{given.terminal, FrontendKind::Terminal},
+      std::pair{given.headless, FrontendKind::Headless}};
+  for (const auto& [flag, kind] : frontends) {
+    if (flag->count() == 0) continue;
+    if (settings.frontend != FrontendKind::Automatic) {
+      return "choose one of --window, --terminal and --headless";
+    }
+    settings.frontend = kind;
+  }
+  if (const auto pace = valueOf(given.paceOption, given.pace)) {
+    const auto parsed = parsePace(*pace);
+    if (!parsed) {
+      return "--pace needs a number of steps a second in decimal digits, 0 (unlimited) or "
+             "at least 0.25 (not '" +
+             *pace + "')";
+    }
+    settings.paceStepsPerSecond = *parsed;
+  }
+  if (const auto printer = valueOf(given.printerOption, given.printer)) {
+    if (printer->empty()) return "--printer needs a path";
+    settings.printer = *printer;
+  }
+  if (const auto limit = valueOf(given.traceLimitOption, given.traceLimit)) {
+    const auto parsed = parseSize(*limit);
+    if (!parsed) {
+      return "--trace-limit needs a size in bytes, with K, M or G for a binary multiple "
+             "(not '" +
+             *limit + "')";
+    }
+    settings.traceLimitBytes = *parsed;
+  }
+  settings.keys = valueOf(given.keysOption, given.keys);
+  settings.keysFile = valueOf(given.keysFileOption, given.keysFile);
+  settings.trace = valueOf(given.traceOption, given.trace);
+  settings.screenText = valueOf(given.screenTextOption, given.screenText);
+  settings.screenshot = valueOf(given.screenshotOption, given.screenshot);
+  for (const auto& [path, name] :
+       {std::pair{&settings.trace, "--trace"}, std::pair{&settings.screenText, "--screen-text"},
+        std::pair{&settings.screenshot, "--screenshot"},
+        std::pair{&settings.keysFile, "--keys-file"}}) {
+    if (*path && (*path)->empty()) return std::string(name) + " needs a path";
+  }
+  if (settings.keys && settings.keysFile) return "give either --keys or --keys-file, not both";
+  const bool scripted = settings.keys || settings.keysFile;
+  if (scripted && settings.frontend == FrontendKind::Automatic) {
+    settings.frontend = FrontendKind::Headless;
+  }
+  if (scripted && settings.frontend != FrontendKind::Headless) {
+    return "a key script needs the headless front end";
+  }
+  if (settings.printer == "-" && settings.frontend != FrontendKind::Headless &&
+      settings.frontend != FrontendKind::Automatic) {
+    return "--printer - (standard output) needs the headless front end";
+  }
+  return {};
+}
+
+// Two of the files the run reads or writes that are one file would lose data
+// (the printer's lines under the trace, the key script under a dump).
+std::string sameFileError(const Settings& settings) {
+  struct Named {
+    std::string option;
+    std::string path;
+  };
+  std::vector<Named> files;
+  if (settings.printer != "-") files.push_back({"--printer", settings.printer});
+  if (settings.keysFile && *settings.keysFile != "-") {
+    files.push_back({"--keys-file", *settings.keysFile});
+  }
+  if (settings.trace) files.push_back({"--trace", *settings.trace});
+  if (settings.screenText) files.push_back({"--screen-text", *settings.screenText});
+  if (settings.screenshot) files.push_back({"--screenshot", *settings.screenshot});
+  std::vector<platform::FileIdentity> identities;
+  for (const Named& file : files) identities.push_back(platform::identifyFile(file.path));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    for (std::size_t j = i + 1; j < files.size(); ++j) {
+      if (platform::sameDataFile(identities[i], identities[j])) {
+        return files[i].option + " and " + files[j].option + " name the same file (" +
+               files[j].path + ")";
+      }
+    }
+  }
+  return {};
+}
+
+bool readKeysFile(const std::string& path, std::string& script, std::string& error) {
+  const bool fromStandardInput = path == "-";
+  std::FILE* file = fromStandardInput ? stdin : std::fopen(path.c_str(), "rb");
+  const std::string name = fromStandardInput ? "from standard input" : path;
+  if (!file) {
+    error = "cannot read the key script " + name + ": " + std::strerror(errno);
+    return false;
+  }
+  char buffer[4096];
+  std::size_t got = 0;
+  errno = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) script.append(buffer, got);
+  // A directory opens but cannot be read; a closed standard input cannot either.
+  const bool failed = std::ferror(file) != 0;
+  const int readError = errno != 0 ? errno : EIO;
+  if (!fromStandardInput) std::fclose(file);
+  if (failed) {
+    error = "cannot read the key script " + name + ": " + std::strerror(readError);
+    return false;
+  }
+  return true;
+}
+
+// Makes the front end the settings ask for, or the best one available.
+// Returns null with `error` set when the named front end cannot be used.
+std::unique_ptr<console::Frontend> makeFrontend(const Settings& settings,
+                                                std::vector<platform::ScriptItem> script,
+                                                FrontendKind& chosen, std::string& error) {
+  platform::FrontendOptions frontendOptions;
+  frontendOptions.paceStepsPerSecond = settings.paceStepsPerSecond;
+  chosen = settings.frontend;
+  switch (settings.frontend) {
+    case FrontendKind::Window:
+#ifdef GALILEAN_HAVE_SDL
+      return platform::makeWindowFrontend(frontendOptions, error);
+#else
+      error = "this build of galilean has no window front end";
+      return nullptr;
+#endif
+    case FrontendKind::Terminal:
+#ifdef GALILEAN_HAVE_CURSES
+      return platform::makeTerminalFrontend(frontendOptions, error);
+#else
+      error = "this build of galilean has no terminal front end";
+      return nullptr;
+#endif
+    case FrontendKind::Headless:
+      return std::make_unique<platform::HeadlessFrontend>(std::move(script));
+    case FrontendKind::Automatic:
+      break;
+  }
+  // Automatic: a front end that cannot start gives way to the next one.
+  [[maybe_unused]] std::string ignored;
+#ifdef GALILEAN_HAVE_SDL
+  if (platform::windowAvailable()) {
+    if (auto window = platform::makeWindowFrontend(frontendOptions, ignored)) {
+      chosen = FrontendKind::Window;
+      return window;
+    }
+  }
+#endif
+#ifdef GALILEAN_HAVE_CURSES
+  if (::isatty(0) && ::isatty(1)) {
+    if (auto terminal = platform::makeTerminalFrontend(frontendOptions, ignored)) {
+      chosen = FrontendKind::Terminal;
+      return terminal;
+    }
+  }
+#endif
+  chosen = FrontendKind::Headless;
+  return std::make_unique<platform::HeadlessFrontend>(std::move(script));
+}
+
+int runInteractive(const Settings& settings) {
+  // A printer or dump that cannot take more (a pipe nobody reads, a file at the
+  // size limit) is a failed write to report, not a signal that ends the
+  // program before it can say so and write its dumps.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+
+  if (const std::string error = sameFileError(settings); !error.empty()) {
+    return usageError(kCommand, error);
+  }
+  std::vector<platform::ScriptItem> script;
+  const bool scripted = settings.keys || settings.keysFile;
+  if (scripted) {
+    std::string text;
+    if (settings.keys) {
+      text = *settings.keys;
+    } else if (std::string error; !readKeysFile(*settings.keysFile, text, error)) {
+      return usageError(kCommand, error);
+    }
+    platform::KeyScript parsed = platform::parseKeyScript(text);
+    if (!parsed.ok()) return usageError(kCommand, parsed.error);
+    script = std::move(parsed.items);
+  }
+  // Checked before anything starts, and without making a file, so that a
+  // wrong path is a bad command line and a run that does not start leaves
+  // nothing behind.
+  for (const auto& [path, option] :
+       {std::pair{&settings.trace, "--trace"}, std::pair{&settings.screenText, "--screen-text"},
+        std::pair{&settings.screenshot, "--screenshot"}}) {
+    if (std::string error; *path && !platform::checkOutputPath(**path, error)) {
+      return usageError(kCommand, std::string(option) + ": " + error);
+    }
+  }
+
+  FrontendKind chosen = FrontendKind::Headless;
+  std::string frontendError;
+  std::unique_ptr<console::Frontend> frontend =
+      makeFrontend(settings, std::move(script), chosen, frontendError);
+  if (!frontend) {
+    std::cerr << kCommand << ": " << frontendError << '\n';
+    return kStatusBadCommandLine;
+  }
+  if (settings.printer == "-" && chosen != FrontendKind::Headless) {
+    frontend.reset();
+    return usageError(kCommand, "--printer - (standard output) needs the headless front end");
+  }
+  if (chosen == FrontendKind::Headless && !scripted) {
+    std::cerr << kCommand
+              << ": no display, no terminal and no key script, so nothing can answer the "
+                 "program's questions; use --terminal in a terminal, --window with a display, "
+                 "or --keys SCRIPT\n";
+  }
+  platform::TraceWriter trace;
+  if (std::string error;
+      settings.trace && !trace.open(*settings.trace, error, settings.traceLimitBytes)) {
+    frontend.reset();
+    return usageError(kCommand, "--trace: " + error);
+  }
+
+  platform::PathPrinter printer(settings.printer);
+  std::vector<std::string> messages;  // for standard error, once the front end is gone
+  int status = 0;
+  bool dumpsFailed = false;
+  {
+    console::Console console(*frontend, printer);
+    console.setInputObserver(
+        [&trace, &console](console::InputPoint point) { trace.snapshot(console, point); });
+    auto reportPrinterFailure = [&](const console::PrinterFailure& failure) {
+      status = kStatusPrinterFailure;
+      messages.push_back(std::string("printer: ") + failure.what());
+      try {
+        console.showFailure(failure.what());
+      } catch (...) {
+        // The screen report is a courtesy; standard error has the message.
+      }
+    };
+    {
+      program::Program programState(console);
+      try {
+        program::runProgram(programState);
+      } catch (const console::ProgramExit& exit) {
+        status = exit.status;
+      } catch (const console::PrinterFailure& failure) {
+        reportPrinterFailure(failure);
+      } catch (const std::exception& failure) {
+        status = kStatusOtherFailure;
+        messages.push_back(std::string("internal error: ") + failure.what());
+      }
+    }
+    // Whatever the printer still holds goes out before the end is recorded,
+    // so that a late failure shows on the last screen too.
+    if (status != kStatusPrinterFailure) {
+      try {
+        console.flushPrinter();
+      } catch (const console::PrinterFailure& failure) {
+        reportPrinterFailure(failure);
+      } catch (...) {
+      }
+    }
+    try {
+      console.notifyEnd();
+    } catch (...) {
+    }
+    console.setInputObserver(nullptr);
+
+    std::string error;
+    auto dumpFailed = [&](const char* option) {
+      messages.push_back(std::string(option) + ": " + error);
+      dumpsFailed = true;
+    };
+    if (trace.cut()) {
+      messages.push_back("--trace: " + *settings.trace + ": cut at its limit of " +
+                         std::to_string(settings.traceLimitBytes) +
+                         " bytes (--trace-limit changes it)");
+    }
+    if (!trace.close(error)) dumpFailed("--trace");
+    if (settings.screenText &&
+        !platform::writeScreenText(*settings.screenText, console.video(), error)) {
+      dumpFailed("--screen-text");
+    }
+    if (settings.screenshot &&
+        !platform::writeScreenshot(*settings.screenshot, console.video(), error)) {
+      dumpFailed("--screenshot");
+    }
+  }
+  const bool printerClosed = printer.close();
+  frontend.reset();  // a window closes, a terminal is restored, before any message
+
+  if (!printerClosed && status != kStatusPrinterFailure) {
+    status = kStatusPrinterFailure;
+    messages.push_back("printer: Device fault");
+  }
+  for (const std::string& message : messages) std::cerr << kCommand << ": " << message << '\n';
+  // A printer failure and a signal say more about the run than a dump that
+  // failed after it.
+  if (dumpsFailed && status != kStatusPrinterFailure && status < 128) {
+    status = kStatusOtherFailure;
+  }
+  return status;
+}
+
+}  // namespace
+
+void addInteractiveProgram(CLI::App& app, Action& action) {
+  setManners(app, kSynopsis, kFooter);
+  app.set_version_flag("-V,--version", kVersion, "show the version and the licence, and exit");
+  auto given = std::make_shared<Given>();
+  auto flag = [&app](const char* name, const char* description) {
+    return app.add_flag(name)->description(description)->disable_flag_override();
+  };
+  auto value = [&app](const char* name, std::string& target, const char* argument,
+                      const char* description) {
+    return app.add_option(name, target, description)
+        ->type_name(argument)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  };
+  given->window = flag("--window", "show the PC's screen in a window (the default with a display)");
+  given->terminal =
+      flag("--terminal", "show it in this terminal (the default on a terminal without a display)");
+  given->headless =
+      flag("--headless", "show nothing; keys come from a key script (the default otherwise)");
+  given->printerOption =
+      value("--printer", given->printer, "PATH",
+            "where the printer's output goes (default printer.txt, appended); - is standard "
+            "output (headless only)");
+  given->paceOption = value("--pace", given->pace, "N",
+                            "at most N steps a second in a continuous run with no delay "
+                            "(default 8; 0 unlimited, else 0.25 or more; headless is always "
+                            "unlimited)");
+  given->keysOption = value("--keys", given->keys, "SCRIPT",
+                            "the keys to type, e.g. 'C\\rS\\r' (implies --headless)");
+  given->keysFileOption =
+      value("--keys-file", given->keysFile, "FILE",
+            "the keys to type, read from FILE; - is standard input (implies --headless)");
+  given->traceOption = value("--trace", given->trace, "FILE",
+                             "write a snapshot of the text screen at every input point");
+  given->traceLimitOption =
+      value("--trace-limit", given->traceLimit, "SIZE",
+            "stop the trace before it grows past SIZE bytes (K, M, G: binary multiples; "
+            "default 1G, 0 for no limit)");
+  given->screenTextOption =
+      value("--screen-text", given->screenText, "FILE", "write the last screen as text");
+  given->screenshotOption =
+      value("--screenshot", given->screenshot, "FILE.png", "write the last screen as a PNG");
+
+  action = [given]() -> int {
+    Settings settings;
+    if (const std::string error = settingsFrom(*given, settings); !error.empty()) {
+      return usageError(kCommand, error);
+    }
+    return runInteractive(settings);
+  };
+}
+
+}  // namespace galilean::cli

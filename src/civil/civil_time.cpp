@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +101,13 @@ std::int64_t secondsOf(theory::Instant t) {
 
 theory::Instant instantOf(std::int64_t seconds) {
   return theory::Instant{static_cast<double>(seconds) / kSecondsPerDay};
+}
+
+std::int64_t secondsNow() {
+  const auto unix = std::chrono::duration_cast<std::chrono::seconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+  return static_cast<std::int64_t>(unix) + kUnixEpochSeconds;
 }
 
 DateTime dateTimeOf(std::int64_t seconds, Calendar calendar) {

@@ -16,6 +16,8 @@ namespace galilean::civil {
 // 2415020.0): what the formats show, each instant rounded to its second.
 std::int64_t secondsOf(theory::Instant t);
 theory::Instant instantOf(std::int64_t seconds);
+// The system clock's present time, in the same count.
+std::int64_t secondsNow();
 
 enum class Calendar {
   Program,    // Julian up to 1582 October 4, Gregorian from 1582 October 15

@@ -300,6 +300,8 @@ int runEventsCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   Options o;
   CLI::App app{"", "galilean events"};
   app.set_help_flag("-h,--help");
+  // As on the rest of the command line, of an option given twice the last counts.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("--from", o.from);
   CLI::Option* to = app.add_option("--to", o.to);
   CLI::Option* days = app.add_option("--days", o.days);

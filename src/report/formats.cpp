@@ -54,15 +54,16 @@ bool julianDate(const civil::DateTime& d) {
 class TextWriter final : public Writer {
  public:
   TextWriter(const Heading& h, std::ostream& out) : h_(h), out_(out) {
-    out_ << "Phenomena of Jupiter's satellites from " << h.from << " to " << h.to << "\n";
+    out_ << "Phenomena of Jupiter's satellites\n";
+    out_ << "From " << h.from << " to " << h.to << "\n";
     out_ << "Times in " << h.zone << "; theory " << h.theory << ".\n";
     if (h.siteGiven) {
-      out_ << "Seen from " << h.site << ": Jupiter at least " << number(h.minAltitudeDegrees, 1)
-           << " deg up, the Sun at most " << number(h.maxSunAltitudeDegrees, 1) << " deg.\n";
+      out_ << "Site " << h.site << "; Jupiter >= " << number(h.minAltitudeDegrees, 1)
+           << " deg, Sun <= " << number(h.maxSunAltitudeDegrees, 1) << " deg.\n";
     }
     if (h.all) {
-      out_ << "All events: * hidden (the satellite is occulted or eclipsed)";
-      if (h.siteGiven) out_ << ", - not visible from the site";
+      out_ << "* hidden: the satellite is occulted or eclipsed";
+      if (h.siteGiven) out_ << "; - not visible from the site";
       out_ << ".\n";
     }
     char line[160];

@@ -201,7 +201,7 @@ TEST(Finder, ClassicTheoryYearInOrderWithinBudget) {
       return classic.at(t);
     }
   } theory;
-  const double from = 42369.5;  // 2016 January 1, 0h UT
+  const double from = 42368.5;  // 2016 January 1, 0h UT
   const auto got = found(theory, from, from + 365);
   ASSERT_GT(got.size(), 2000u);
   for (std::size_t n = 1; n < got.size(); ++n) {

@@ -16,7 +16,7 @@
 namespace galilean::events::testing {
 
 struct PublishedEvent {
-  double dayCount;  // UT
+  double dayCount;   // UT
   std::string code;  // III.Ec.D
 };
 
@@ -43,13 +43,14 @@ inline std::string codeOf(const Event& e) {
   static const char* numerals[] = {"", "I", "II", "III", "IV"};
   static const char* kinds[] = {"Tr", "Sh", "Oc", "Ec"};
   const bool onDisk = e.kind == Kind::Transit || e.kind == Kind::Shadow;
-  const char* edge = onDisk ? (e.edge == Edge::Start ? "I" : "E") : (e.edge == Edge::Start ? "D" : "R");
+  const char* edge =
+      onDisk ? (e.edge == Edge::Start ? "I" : "E") : (e.edge == Edge::Start ? "D" : "R");
   return std::string(numerals[e.moon]) + "." + kinds[static_cast<int>(e.kind)] + "." + edge;
 }
 
 struct Comparison {
-  std::vector<std::string> missing;  // published, not found within the window
-  std::vector<std::string> extra;    // found, not published
+  std::vector<std::string> missing;        // published, not found within the window
+  std::vector<std::string> extra;          // found, not published
   std::vector<double> differencesSeconds;  // found minus published, per match
   double medianSeconds() const {
     std::vector<double> a;
@@ -83,8 +84,8 @@ inline Comparison compareWithTable(const theory::Theory& theory,
     for (std::size_t i = 0; i < found.size(); ++i) {
       if (used[i] || codeOf(found[i]) != p.code) continue;
       const double d = std::fabs(found[i].instant.dayCount - p.dayCount) * 86400;
-      if (d <= windowSeconds &&
-          (best == found.size() || d < std::fabs(found[best].instant.dayCount - p.dayCount) * 86400))
+      if (d <= windowSeconds && (best == found.size() ||
+                                 d < std::fabs(found[best].instant.dayCount - p.dayCount) * 86400))
         best = i;
     }
     if (best == found.size()) {
@@ -94,7 +95,8 @@ inline Comparison compareWithTable(const theory::Theory& theory,
       result.differencesSeconds.push_back((found[best].instant.dayCount - p.dayCount) * 86400);
     }
   }
-  const double first = table.front().dayCount - 0.5 / 1440, last = table.back().dayCount + 0.5 / 1440;
+  const double first = table.front().dayCount - 0.5 / 1440,
+               last = table.back().dayCount + 0.5 / 1440;
   for (std::size_t i = 0; i < found.size(); ++i) {
     const double t = found[i].instant.dayCount;
     if (!used[i] && t >= first && t <= last) result.extra.push_back(codeOf(found[i]));

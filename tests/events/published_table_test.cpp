@@ -2,10 +2,11 @@
 // January.  The classic theory is a few minutes off the published times, so
 // this only asks every published event to be found within half an hour; a
 // precise theory is held to seconds by the same comparison.
+#include "events/published_table.h"
+
 #include <gtest/gtest.h>
 
 #include "ephemeris/classic_theory.h"
-#include "events/published_table.h"
 
 namespace galilean::events::testing {
 namespace {

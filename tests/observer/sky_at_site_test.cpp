@@ -12,7 +12,8 @@ namespace galilean::observer {
 namespace {
 
 Altitudes independent(double jdUT, const Site& site) {
-  const auto a = galilean::testing::sky::independent(jdUT, {site.latitudeDegrees, site.longitudeDegrees});
+  const auto a =
+      galilean::testing::sky::independent(jdUT, {site.latitudeDegrees, site.longitudeDegrees});
   return {a.jupiterDegrees, a.sunDegrees};
 }
 

@@ -18,8 +18,8 @@ std::vector<std::string> filesIn(const std::filesystem::path& dir) {
 }
 
 TEST(EventsCommand, BadInputIsOneLineStatusTwoAndNoFile) {
-  const std::vector<std::string> span = {"--theory", "classic", "--from", "2016-01-01",
-                                         "--output", "table.txt"};
+  const std::vector<std::string> span = {"--theory",   "classic",  "--from",
+                                         "2016-01-01", "--output", "table.txt"};
   struct Case {
     std::vector<std::string> args;
     const char* mentions;
@@ -70,9 +70,9 @@ TEST(EventsCommand, HelpAndTheModernTheoryNotYetBuilt) {
   const RunResult help = runEvents({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: galilean events [--from WHEN]", 0), 0u) << help.out;
-  for (const char* option : {"--to", "--days", "--moons", "--kinds", "--site", "--min-altitude",
-                             "--max-sun-altitude", "--all", "--tz", "--format", "--output",
-                             "--theory"}) {
+  for (const char* option :
+       {"--to", "--days", "--moons", "--kinds", "--site", "--min-altitude", "--max-sun-altitude",
+        "--all", "--tz", "--format", "--output", "--theory"}) {
     EXPECT_NE(help.out.find(std::string("  ") + option), std::string::npos) << option;
   }
   // Where the default theory is not built in, the command says which one is.
@@ -84,8 +84,8 @@ TEST(EventsCommand, HelpAndTheModernTheoryNotYetBuilt) {
 }
 
 TEST(EventsCommand, OutputFileWholeOrStandardOutput) {
-  const std::vector<std::string> args = {"--theory", "classic", "--from", "2016-01-01", "--days",
-                                         "2", "--format", "csv"};
+  const std::vector<std::string> args = {"--theory", "classic", "--from",   "2016-01-01",
+                                         "--days",   "2",       "--format", "csv"};
   const RunResult toStdout = runEvents(args);
   ASSERT_EQ(toStdout.status, 0) << toStdout.err;
   EXPECT_EQ(toStdout.out.rfind("time_utc,", 0), 0u);
@@ -107,9 +107,10 @@ TEST(EventsCommand, OutputFileWholeOrStandardOutput) {
 TEST(EventsCommand, AFullDiskIsAFailure) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP();
   const auto dir = scratchDirectory();
-  const std::string command = std::string("'") + GALILEAN_BINARY +
-                              "' events --theory classic --from 2016-01-01 --days 300 >/dev/full 2>'" +
-                              (dir / "err.txt").string() + "'";
+  const std::string command =
+      std::string("'") + GALILEAN_BINARY +
+      "' events --theory classic --from 2016-01-01 --days 300 >/dev/full 2>'" +
+      (dir / "err.txt").string() + "'";
   const int status = std::system(command.c_str());
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(readFile(dir / "err.txt"), "galilean: cannot write the standard output\n");

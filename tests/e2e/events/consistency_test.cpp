@@ -36,15 +36,16 @@ TEST(EventsConsistency, ClassicEventsFallBetweenTheLoggedSteps) {
   }
   ASSERT_GT(logged.size(), 20u);
 
-  const RunResult events = runEvents({"--theory", "classic", "--from", "2016-01-01T00:01Z",
-                                      "--to", "2016-01-04T00:00Z", "--all", "--format", "csv"});
+  const RunResult events = runEvents({"--theory", "classic", "--from", "2016-01-01T00:01Z", "--to",
+                                      "2016-01-04T00:00Z", "--all", "--format", "csv"});
   ASSERT_EQ(events.status, 0) << events.err;
   const Csv csv = parseCsv(events.out);
   std::map<std::pair<long, int>, int> found;  // (logging step, satellite) -> events
   for (std::size_t row = 0; row < csv.rows.size(); ++row) {
     const std::string& t = csv.at(row, "time_utc");  // 2016-01-02T05:36:02Z
-    const double minutes = (std::stoi(t.substr(8, 2)) - 1) * 1440 + std::stoi(t.substr(11, 2)) * 60 +
-                           std::stoi(t.substr(14, 2)) + std::stoi(t.substr(17, 2)) / 60.0;
+    const double minutes = (std::stoi(t.substr(8, 2)) - 1) * 1440 +
+                           std::stoi(t.substr(11, 2)) * 60 + std::stoi(t.substr(14, 2)) +
+                           std::stoi(t.substr(17, 2)) / 60.0;
     const long step = static_cast<long>(std::ceil(minutes));
     found[{step, std::stoi(csv.at(row, "satellite"))}]++;
   }
@@ -56,7 +57,8 @@ TEST(EventsConsistency, ClassicEventsFallBetweenTheLoggedSteps) {
     }
   }
   for (const auto& key : logged) {
-    EXPECT_TRUE(found.count(key)) << "logged at minute " << key.first << ", satellite " << key.second;
+    EXPECT_TRUE(found.count(key)) << "logged at minute " << key.first << ", satellite "
+                                  << key.second;
   }
 }
 

@@ -21,26 +21,28 @@ TEST(EventsFormats, CsvJsonAndIcsAgreeThroughIndependentParsers) {
     SCOPED_TRACE(c.what);
     const auto dir = scratchDirectory();
     for (const char* format : {"csv", "json", "ics"}) {
-      std::vector<std::string> args = {"--theory", "classic", "--from", "2016-01-01", "--days",
-                                       "6", "--format", format, "--output",
-                                       (dir / (std::string("events.") + format)).string()};
+      std::vector<std::string> args = {
+          "--theory", "classic",
+          "--from",   "2016-01-01",
+          "--days",   "6",
+          "--format", format,
+          "--output", (dir / (std::string("events.") + format)).string()};
       args.insert(args.end(), c.extra.begin(), c.extra.end());
       const RunResult r = runEvents(args);
       ASSERT_EQ(r.status, 0) << r.err;
     }
-    const std::string command = "/usr/bin/python3 '" SOURCE_DIR "/e2e/events/check_formats.py' '" +
-                                (dir / "events.csv").string() + "' '" +
-                                (dir / "events.json").string() + "' '" +
-                                (dir / "events.ics").string() + "' >'" +
-                                (dir / "problems.txt").string() + "' 2>&1";
+    const std::string command =
+        "/usr/bin/python3 '" SOURCE_DIR "/e2e/events/check_formats.py' '" +
+        (dir / "events.csv").string() + "' '" + (dir / "events.json").string() + "' '" +
+        (dir / "events.ics").string() + "' >'" + (dir / "problems.txt").string() + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << readFile(dir / "problems.txt");
   }
 }
 
 TEST(EventsFormats, CsvFieldsOfOneEvent) {
-  const RunResult r = runEvents({"--theory", "classic", "--from", "2016-01-02T13:00Z", "--days",
-                                 "0.01", "--format", "csv", "--tz", "Asia/Kolkata", "--moons",
-                                 "io", "--kinds", "shadow"});
+  const RunResult r =
+      runEvents({"--theory", "classic", "--from", "2016-01-02T13:00Z", "--days", "0.01", "--format",
+                 "csv", "--tz", "Asia/Kolkata", "--moons", "io", "--kinds", "shadow"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "time_utc,time_local,zone,satellite,name,kind,edge,event,code,observable\r\n"
@@ -50,8 +52,7 @@ TEST(EventsFormats, CsvFieldsOfOneEvent) {
 
 TEST(EventsFormats, TextTableFitsEightyColumnsGroupedByDate) {
   const RunResult r = runEvents({"--theory", "classic", "--from", "2016-01-01", "--days", "3",
-                                 "--site", "-33.87,151.21", "--all", "--tz",
-                                 "Australia/Sydney"});
+                                 "--site", "-33.87,151.21", "--all", "--tz", "Australia/Sydney"});
   ASSERT_EQ(r.status, 0) << r.err;
   int dates = 0, events = 0;
   for (const std::string& line : splitLines(r.out)) {

@@ -12,14 +12,15 @@ namespace {
 double julianDay(const std::string& t) {
   int y = std::stoi(t.substr(0, 4)), m = std::stoi(t.substr(5, 2));
   const int d = std::stoi(t.substr(8, 2));
-  const double hours =
-      std::stoi(t.substr(11, 2)) + std::stoi(t.substr(14, 2)) / 60.0 + std::stoi(t.substr(17, 2)) / 3600.0;
+  const double hours = std::stoi(t.substr(11, 2)) + std::stoi(t.substr(14, 2)) / 60.0 +
+                       std::stoi(t.substr(17, 2)) / 3600.0;
   if (m <= 2) {
     --y;
     m += 12;
   }
   const int a = y / 100, b = 2 - a + a / 4;
-  return std::floor(365.25 * (y + 4716)) + std::floor(30.6001 * (m + 1)) + d + b - 1524.5 + hours / 24;
+  return std::floor(365.25 * (y + 4716)) + std::floor(30.6001 * (m + 1)) + d + b - 1524.5 +
+         hours / 24;
 }
 
 TEST(EventsVisibility, ListedEventsAreThoseTheSiteSees) {
@@ -34,8 +35,8 @@ TEST(EventsVisibility, ListedEventsAreThoseTheSiteSees) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.site);
-    const std::vector<std::string> args = {"--theory", "classic", "--from", c.from, "--days",
-                                           "20", "--site", c.site, "--format", "csv"};
+    const std::vector<std::string> args = {"--theory", "classic", "--from", c.from,     "--days",
+                                           "20",       "--site",  c.site,   "--format", "csv"};
     auto withAll = args;
     withAll.push_back("--all");
     const RunResult listed = runEvents(args), all = runEvents(withAll);
@@ -45,14 +46,16 @@ TEST(EventsVisibility, ListedEventsAreThoseTheSiteSees) {
     std::vector<std::vector<std::string>> seen;
     int invisible = 0;
     for (std::size_t row = 0; row < every.rows.size(); ++row) {
-      const auto sky = sky::independent(julianDay(every.at(row, "time_utc")),
-                                        {c.latitude, c.longitude});
+      const auto sky =
+          sky::independent(julianDay(every.at(row, "time_utc")), {c.latitude, c.longitude});
       const bool visible = every.at(row, "visible") == "true";
       // The independent altitudes agree to a few hundredths of a degree;
       // events nearer the limits than that are not judged.
-      const double margin = std::min(std::fabs(sky.jupiterDegrees - 5), std::fabs(sky.sunDegrees + 6));
+      const double margin =
+          std::min(std::fabs(sky.jupiterDegrees - 5), std::fabs(sky.sunDegrees + 6));
       if (margin > 0.2) {
-        EXPECT_EQ(visible, sky.jupiterDegrees > 5 && sky.sunDegrees < -6) << every.at(row, "time_utc");
+        EXPECT_EQ(visible, sky.jupiterDegrees > 5 && sky.sunDegrees < -6)
+            << every.at(row, "time_utc");
       }
       invisible += !visible;
       if (visible && every.at(row, "observable") == "true") seen.push_back(every.rows[row]);
@@ -65,8 +68,8 @@ TEST(EventsVisibility, ListedEventsAreThoseTheSiteSees) {
 
 TEST(EventsVisibility, NoNightNoEvents) {
   // Svalbard at midsummer: the Sun stays above -6 degrees all day.
-  const std::vector<std::string> args = {"--theory", "classic", "--from", "2027-06-10", "--days",
-                                         "10", "--site", "78.2,15.6", "--format", "csv"};
+  const std::vector<std::string> args = {"--theory", "classic", "--from",    "2027-06-10", "--days",
+                                         "10",       "--site",  "78.2,15.6", "--format",   "csv"};
   const RunResult r = runEvents(args);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(parseCsv(r.out).rows.empty()) << r.out;

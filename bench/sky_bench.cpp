@@ -1,0 +1,48 @@
+// The modern theory: one configuration (four moons with light time, shadows
+// and contact margins), and one moon alone as an event finder asks for it.
+#include <benchmark/benchmark.h>
+
+#include "sky/modern_theory.h"
+#include "sky/time_scales.h"
+
+namespace {
+
+using galilean::sky::ModernTheory;
+using galilean::theory::Instant;
+
+// Ten-minute steps from 2000 January 1, as a run would take them (the Earth
+// and Jupiter interpolated within a day's cell: one cell in 144 steps is new).
+void BM_ModernConfigurationStep(benchmark::State& state) {
+  const ModernTheory theory;
+  double dayCount = 36524.5;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(theory.at(Instant{dayCount}));
+    dayCount = 10.0 / 1440 + dayCount;
+  }
+}
+BENCHMARK(BM_ModernConfigurationStep);
+
+// Instants 37 days apart: every call a cold start of the Earth's and
+// Jupiter's cells (two eraEpv00 and two eraPlan94 calls each).
+void BM_ModernConfigurationCold(benchmark::State& state) {
+  const ModernTheory theory;
+  double dayCount = 36524.5;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(theory.at(Instant{dayCount}));
+    dayCount = 37.01 + dayCount;
+  }
+}
+BENCHMARK(BM_ModernConfigurationCold);
+
+// One moon at nearby instants, as an event finder refines a contact.
+void BM_ModernOneMoon(benchmark::State& state) {
+  const ModernTheory theory;
+  double dayCount = 36524.5;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(theory.moonAt(Instant{dayCount}, 4));
+    dayCount = 1.0 / 1440 + dayCount;
+  }
+}
+BENCHMARK(BM_ModernOneMoon);
+
+}  // namespace

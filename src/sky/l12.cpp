@@ -1,0 +1,146 @@
+// Evaluation of the L1.2 series: the elements a, lambda, z = k + i h and
+// zeta = q + i p of each satellite as sums of periodic terms, with the
+// long-period Chebyshev corrections added to lambda, z and zeta, turned into a
+// position by the equinoctial form of Kepler's problem and rotated from the
+// theory's frame (Jupiter's equator) into the mean equator and equinox of
+// J2000 by the angles Psi and I of the data file.
+#include "sky/l12.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "sky/fast_sincos.h"
+#include "sky/l12_data.h"
+
+namespace galilean::sky {
+
+namespace {
+
+using l12data::Term;
+
+constexpr double kDaysPerJulianYear = 365.25;
+
+// Sum of A cos(angle) and of A sin(angle) over a series.
+struct SeriesSum {
+  double cosSum = 0, sinSum = 0;
+};
+
+SeriesSum sumSeries(std::span<const Term> terms, double tDays) {
+  SeriesSum sum;
+  for (const Term& term : terms) {
+    const SinCos sc = fastSinCos(term.phaseRadians + term.frequencyRadiansPerDay * tDays);
+    sum.cosSum += term.amplitude * sc.cos;
+    sum.sinSum += term.amplitude * sc.sin;
+  }
+  return sum;
+}
+
+// The five corrections (lambda, Re z, Im z, Re zeta, Im zeta): sum of
+// c_n T_n(x) - c_0 / 2, as the data file defines them.  Outside T1..T2 they
+// are held at their values at the nearer end rather than extrapolated (a
+// polynomial of degree 8 would run away).
+struct Corrections {
+  std::array<double, 5> value{};
+};
+
+Corrections chebyshevCorrections(int moon, double tDays) {
+  constexpr double t1 = l12data::kChebyshevT1Years;
+  constexpr double t2 = l12data::kChebyshevT2Years;
+  const double x =
+      std::clamp((tDays / kDaysPerJulianYear - (t1 + t2) / 2) / ((t2 - t1) / 2), -1.0, 1.0);
+  // T_n(x) by the recurrence T_{n+1} = 2x T_n - T_{n-1}.
+  std::array<double, 9> T{};
+  T[0] = 1;
+  T[1] = x;
+  for (int n = 1; n < 8; ++n) T[n + 1] = 2 * x * T[n] - T[n - 1];
+  const auto& c = l12data::kChebyshev[moon - 1];
+  Corrections out;
+  for (int e = 0; e < 5; ++e) {
+    double v = -c[0][e] / 2;
+    for (int n = 0; n < 9; ++n) v += c[n][e] * T[n];
+    out.value[e] = v;
+  }
+  return out;
+}
+
+struct Rotation {
+  std::array<std::array<double, 3>, 3> m;
+  Vec3 apply(Vec3 v) const {
+    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
+            m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+            m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+  }
+};
+
+Rotation toJ2000() {
+  const double cp = std::cos(l12data::kPsiRadians), sp = std::sin(l12data::kPsiRadians);
+  const double ci = std::cos(l12data::kInclinationRadians);
+  const double si = std::sin(l12data::kInclinationRadians);
+  return {{{{cp, -sp * ci, sp * si}, {sp, cp * ci, -cp * si}, {0, si, ci}}}};
+}
+
+const Rotation kToJ2000 = toJ2000();
+
+}  // namespace
+
+double l12FirstJulianDayTT() {
+  return l12data::kEpochJulianDayTT + l12data::kChebyshevT1Years * kDaysPerJulianYear;
+}
+
+double l12LastJulianDayTT() {
+  return l12data::kEpochJulianDayTT + l12data::kChebyshevT2Years * kDaysPerJulianYear;
+}
+
+MoonState l12Moon(int moon, double julianDayTT) {
+  const double t = julianDayTT - l12data::kEpochJulianDayTT;
+  const l12data::Series& series = l12data::kSeries[moon - 1];
+  const Corrections corr = chebyshevCorrections(moon, t);
+
+  const SeriesSum aSum = sumSeries(series.a, t);
+  const double a = aSum.cosSum;
+
+  const auto& meanLongitude = l12data::kMeanLongitude[moon - 1];
+  const SeriesSum lSum = sumSeries(series.L, t);
+  double lambda = meanLongitude[0] + meanLongitude[1] * t + lSum.sinSum + corr.value[0];
+  lambda = std::fmod(lambda, 2 * std::numbers::pi);
+
+  const SeriesSum zSum = sumSeries(series.z, t);
+  const double k = zSum.cosSum + corr.value[1];
+  const double h = zSum.sinSum + corr.value[2];
+  const SeriesSum zetaSum = sumSeries(series.zeta, t);
+  const double q = zetaSum.cosSum + corr.value[3];
+  const double p = zetaSum.sinSum + corr.value[4];
+
+  // Kepler's equation in the eccentric longitude F: F - k sin F + h cos F =
+  // lambda, by Newton's method from F = lambda (e < 0.01: a few steps).
+  double F = lambda;
+  for (int i = 0; i < 10; ++i) {
+    const double sF = std::sin(F), cF = std::cos(F);
+    const double step = (F - k * sF + h * cF - lambda) / (1 - k * cF - h * sF);
+    F -= step;
+    if (std::fabs(step) < 1e-13) break;
+  }
+  const double sF = std::sin(F), cF = std::cos(F);
+  const double beta = 1 / (1 + std::sqrt(1 - k * k - h * h));
+  const double x1 = a * ((1 - beta * h * h) * cF + beta * h * k * sF - k);
+  const double y1 = a * ((1 - beta * k * k) * sF + beta * h * k * cF - h);
+  // Velocity of the elliptic motion with these elements, as IMCCE's test
+  // output gives it: dF/dt = n a / r, n = sqrt(mu / a^3).
+  const double n = std::sqrt(l12data::kMuAU3PerDay2[moon - 1] / (a * a * a));
+  const double r = a * (1 - k * cF - h * sF);
+  const double dF = n * a / r;
+  const double vx1 = a * (-(1 - beta * h * h) * sF + beta * h * k * cF) * dF;
+  const double vy1 = a * ((1 - beta * k * k) * cF - beta * h * k * sF) * dF;
+
+  // zeta = sin(i/2) exp(i Omega): the plane of the orbit.
+  const double c = std::sqrt(1 - q * q - p * p);
+  auto toFrame = [&](double u, double v) {
+    return Vec3{u * (1 - 2 * p * p) + v * (2 * p * q), u * (2 * p * q) + v * (1 - 2 * q * q),
+                2 * c * (q * v - p * u)};
+  };
+  return {kToJ2000.apply(toFrame(x1, y1)), kToJ2000.apply(toFrame(vx1, vy1))};
+}
+
+}  // namespace galilean::sky

@@ -1,0 +1,95 @@
+// The modern theory: the Galilean satellites from the L1.2 theory (Lainey,
+// Duriez & Vienne 2006), the Earth and Jupiter from ERFA (eraEpv00 and
+// eraPlan94), Jupiter's pole from the IAU working group (Archinal et al.
+// 2018, the 2015 elements), light time for every body, Jupiter's oblate
+// figure, and the phenomena as the published tables count them.  Pure
+// computation: no I/O.
+#pragma once
+
+#include <array>
+
+#include "sky/vec3.h"
+#include "theory/theory.h"
+
+namespace galilean::sky {
+
+// Jupiter's radii (km), IAU working group 2015 (1-bar level).
+constexpr double kJupiterEquatorialRadiusKm = 71492;
+constexpr double kJupiterPolarRadiusKm = 66854;
+
+// The plane through Jupiter's centre perpendicular to an observer's line of
+// sight, with x towards the west and y towards the north along Jupiter's
+// projected pole (the axes of the Configuration's X and Y).
+struct SkyPlane {
+  Vec3 lineOfSight;  // unit vector from the observer towards Jupiter's centre
+  Vec3 west;         // unit vectors in the plane
+  Vec3 north;
+  double distanceAU = 0;  // from the observer to Jupiter's centre
+
+  struct Point {
+    double x = 0;  // Jupiter equatorial radii, west positive
+    double y = 0;  // north positive
+  };
+  // Where the ray from the observer to a point (given relative to Jupiter's
+  // centre, AU) meets the plane: the point as the observer sees it, as a
+  // vector from Jupiter's centre (AU) and in the plane's axes.
+  Vec3 image(Vec3 relativeAU) const;
+  Point project(Vec3 relativeAU) const;
+  // A point's height above the plane towards the observer, in Jupiter
+  // equatorial radii (positive: in front of the planet's centre).
+  double towardsObserver(Vec3 relativeAU) const;
+};
+
+SkyPlane skyPlane(Vec3 observerToJupiterAU, Vec3 jupiterPole);
+
+// What the modern theory computes for one instant, beyond the Configuration:
+// the vectors a reader needs to work out other geometry (the moons' mutual
+// occultations and eclipses).  Vectors are in AU and AU/day in the frame of
+// ERFA's ephemerides, the mean equator and equinox of J2000 (ICRS to 0.02").
+struct SkyGeometry {
+  theory::Instant instant;  // UTC
+  double julianDayTT = 0;   // of the observation at the Earth's centre
+  // Light time from Jupiter's centre to the Earth: Jupiter is seen as it was
+  // at julianDayTT - jupiterLightTimeDays.
+  double jupiterLightTimeDays = 0;
+  Vec3 earthToJupiterAU;         // the Earth now to Jupiter at its retarded instant
+  Vec3 sunToJupiterAU;           // heliocentric Jupiter at that instant
+  Vec3 jupiterVelocityAUPerDay;  // heliocentric
+  Vec3 jupiterPole;              // unit vector of Jupiter's north pole (IAU)
+
+  struct Moon {
+    // Light time from the moon to the Earth; the moon is seen as it was at
+    // julianDayTT - lightTimeDays (up to 6 s apart from Jupiter's, Callisto).
+    double lightTimeDays = 0;
+    // The moon at its retarded instant relative to Jupiter at Jupiter's
+    // retarded instant: earthToJupiterAU + relativeAU is the Earth-to-moon
+    // ray, so skyPlane(earthToJupiterAU, pole).project(relativeAU) is where
+    // the Earth sees it.
+    Vec3 relativeAU;
+    // Jovicentric position and velocity at the moon's retarded instant (the
+    // moon relative to Jupiter at the same instant), for light-time
+    // corrections of other paths (the Sun to one moon to another).
+    Vec3 jovicentricAU;
+    Vec3 jovicentricVelocityAUPerDay;
+  };
+  std::array<Moon, theory::kMoonCount + 1> moon{};  // 1..4
+};
+
+class ModernTheory final : public theory::Theory {
+ public:
+  std::string_view name() const override { return "modern"; }
+  theory::Configuration at(theory::Instant t) const override;
+  // The span of the L1.2 theory's Chebyshev corrections (1130 to 2763 AD),
+  // inside eraPlan94's 1000 to 3000 AD.  Outside it at() still answers, with
+  // the corrections held at their values at the ends.
+  theory::Instant firstInstant() const override;
+  theory::Instant lastInstant() const override;
+
+  // One moon alone (1..4), at a quarter of the cost of at(): what an event
+  // finder refining one moon's contacts needs.  The same values as at().
+  theory::MoonConfiguration moonAt(theory::Instant t, int moon) const;
+
+  SkyGeometry geometry(theory::Instant t) const;
+};
+
+}  // namespace galilean::sky

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/events_command.h"
 #include "console/console.h"
 #include "console/printer.h"
 #include "flow/program.h"
@@ -263,6 +264,9 @@ bool creatable(const std::string& path, const std::string& what, std::string& er
 }
 
 int run(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "events") {
+    return cli::runEventsCommand(argc - 1, argv + 1, std::cout, std::cerr);
+  }
   // A printer or dump that cannot take more (a pipe nobody reads, a file at the
   // size limit) is a failed write to report, not a signal that ends the
   // program before it can say so and write its dumps.

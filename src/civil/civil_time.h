@@ -1,0 +1,77 @@
+// The user's time: ISO 8601 dates and times, the program's calendar (Julian
+// before 1582 October 15, Gregorian from then on), and the time zones of the
+// system's tz database.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "theory/theory.h"
+
+namespace galilean::civil {
+
+// Whole seconds of Universal Time from the origin of dayCount (Julian day
+// 2415020.0): what the formats show, each instant rounded to its second.
+std::int64_t secondsOf(theory::Instant t);
+theory::Instant instantOf(std::int64_t seconds);
+// The system clock's present time, in the same count.
+std::int64_t secondsNow();
+
+enum class Calendar {
+  Program,    // Julian up to 1582 October 4, Gregorian from 1582 October 15
+  Gregorian,  // proleptic Gregorian, as RFC 5545 and ISO 8601 count
+};
+
+struct DateTime {
+  int year = 0;  // astronomical: year 0 is 1 BC
+  int month = 1, day = 1, hour = 0, minute = 0, second = 0;
+  int weekday = 0;  // 0 Sunday .. 6 Saturday
+};
+
+// The calendar fields of a count of seconds (local or UT) from the origin.
+DateTime dateTimeOf(std::int64_t seconds, Calendar calendar = Calendar::Program);
+// Seconds from the origin at 0h of a date of the program's calendar, or
+// nothing when the date does not exist (February 30, 1582 October 10, ...).
+std::optional<std::int64_t> secondsAtDate(int year, int month, int day);
+
+struct Offset {
+  int seconds = 0;  // local time minus UT
+  std::string abbreviation;
+};
+
+// A zone of the system's time-zone database, or UTC.
+class Zone {
+ public:
+  Zone() = default;  // UTC
+  // Only names of files under the zoneinfo folder are accepted (no absolute
+  // path, no "..", nothing that is not a tz file), so a zone name cannot make
+  // the program read another file.
+  static std::optional<Zone> named(std::string_view name, std::string& error);
+  const std::string& name() const { return name_; }
+  bool isUtc() const { return name_ == "UTC"; }
+  Offset offsetAt(std::int64_t utcSeconds) const;
+  // The UT of a local time.  A local time that occurs twice (the hour the
+  // clocks go back) is its first occurrence; one that does not occur (the
+  // hour they go forward) is read with the offset in force before the change.
+  std::int64_t utcOfLocal(std::int64_t localSeconds) const;
+
+ private:
+  std::string name_ = "UTC";
+};
+
+// Parses `2027-01-05`, `2027-01-05T21:30`, `2027-01-05T21:30:15`, each with
+// an optional `Z`, `+01:00`, `+0100` or `+01`; without one the time is local
+// time in `zone`.  Years may carry a sign (`-0500-03-01`).
+std::optional<theory::Instant> parseWhen(std::string_view text, const Zone& zone,
+                                         std::string& error);
+
+std::string formatOffset(int seconds, bool withColon = true);
+// 2016-01-01T02:04:12Z
+std::string isoUtc(std::int64_t utcSeconds, Calendar calendar = Calendar::Program);
+// 2016-01-01T03:04:12+01:00
+std::string isoLocal(std::int64_t utcSeconds, const Offset& offset);
+std::string isoDate(const DateTime& d);
+
+}  // namespace galilean::civil

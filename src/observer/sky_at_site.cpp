@@ -1,0 +1,93 @@
+#include "observer/sky_at_site.h"
+
+#include <erfa.h>
+#include <erfam.h>
+
+#include <cmath>
+
+namespace galilean::observer {
+
+namespace {
+
+constexpr double kDegreesPerRadian = 180.0 / ERFA_DPI;
+constexpr int kJupiter = 5;  // eraPlan94's planet number
+
+// A standard atmosphere: sea-level pressure scaled to the site's height as
+// ERFA's documentation suggests (scale height 29.3 m/K times 288 K), 15 C,
+// half saturated, refraction for visual light (0.55 micrometres).  Real
+// weather changes refraction by a few per cent, a few seconds of arc at the
+// altitudes that decide visibility.
+double pressureHectopascals(double heightMetres) {
+  return 1013.25 * std::exp(-heightMetres / (29.3 * 288.0));
+}
+constexpr double kTemperatureCelsius = 15;
+constexpr double kRelativeHumidity = 0.5;
+constexpr double kWavelengthMicrometres = 0.55;
+
+double observedAltitudeDegrees(double direction[3], eraASTROM* astrom) {
+  double ra = 0, dec = 0;
+  eraC2s(direction, &ra, &dec);
+  double ri = 0, di = 0;
+  // A body at infinity in the given direction: aberration and light bending
+  // apply; the parallax of Jupiter (under 2") and of the Sun (9") do not matter
+  // for visibility.
+  eraAtciq(eraAnp(ra), dec, 0, 0, 0, 0, astrom, &ri, &di);
+  double azimuth = 0, zenithDistance = 0, hourAngle = 0, declination = 0, rightAscension = 0;
+  eraAtioq(ri, di, astrom, &azimuth, &zenithDistance, &hourAngle, &declination, &rightAscension);
+  return 90 - zenithDistance * kDegreesPerRadian;
+}
+
+}  // namespace
+
+struct SkyAtSite::Cache {
+  double day = NAN;  // the UT day (whole dayCount) the astrometry is for
+  double ttMinusUtDays = 0;
+  eraASTROM astrom{};
+};
+
+SkyAtSite::SkyAtSite(const Site& site) : site_(site), cache_(new Cache) {}
+SkyAtSite::~SkyAtSite() { delete cache_; }
+
+std::optional<Altitudes> SkyAtSite::at(theory::Instant ut) {
+  const double ut1 = theory::kJulianDayOfDayCountZero;
+  const double day = std::floor(ut.dayCount);
+  if (cache_->day != day) {
+    // UT is taken as UTC and as UT1 (Delta UT1 = 0, under a second: a few
+    // seconds of arc of the Earth's rotation).  Before 1960 ERFA counts no
+    // leap seconds, so TT - UT is then 32.184 s instead of the true Delta T;
+    // that moves the Sun and Jupiter along their paths by under 0.1 degree
+    // even two thousand years away.
+    double eo = 0;
+    const int status = eraApco13(ut1, day, 0, site_.longitudeDegrees / kDegreesPerRadian,
+                                 site_.latitudeDegrees / kDegreesPerRadian, site_.heightMetres, 0,
+                                 0, pressureHectopascals(site_.heightMetres), kTemperatureCelsius,
+                                 kRelativeHumidity, kWavelengthMicrometres, &cache_->astrom, &eo);
+    double tai1 = 0, tai2 = 0, tt1 = 0, tt2 = 0;
+    if (status < 0 || eraUtctai(ut1, day, &tai1, &tai2) < 0 ||
+        eraTaitt(tai1, tai2, &tt1, &tt2) != 0)
+      return std::nullopt;
+    cache_->ttMinusUtDays = (tt1 - ut1) + (tt2 - day);
+    cache_->day = day;
+  }
+  eraAper13(ut1, ut.dayCount, &cache_->astrom);
+  const double tt2 = ut.dayCount + cache_->ttMinusUtDays;
+
+  double earthHeliocentric[2][3], earthBarycentric[2][3];
+  eraEpv00(ut1, tt2, earthHeliocentric, earthBarycentric);
+  // Jupiter where it was when the light left it (two iterations: the light
+  // time, about 45 minutes, is then right to well under a second).
+  double toJupiter[3] = {0, 0, 0};
+  double lightTimeDays = 0;
+  for (int iteration = 0; iteration < 3; ++iteration) {
+    double jupiter[2][3];
+    eraPlan94(ut1, tt2 - lightTimeDays, kJupiter, jupiter);
+    eraPmp(jupiter[0], earthHeliocentric[0], toJupiter);
+    lightTimeDays = eraPm(toJupiter) * ERFA_DAU / ERFA_CMPS / ERFA_DAYSEC;
+  }
+  double toSun[3];
+  eraSxp(-1, earthHeliocentric[0], toSun);
+  return Altitudes{observedAltitudeDegrees(toJupiter, &cache_->astrom),
+                   observedAltitudeDegrees(toSun, &cache_->astrom)};
+}
+
+}  // namespace galilean::observer

@@ -1,0 +1,41 @@
+// Where Jupiter and the Sun stand in an observer's sky: their observed
+// altitudes, refraction included, computed with ERFA.
+#pragma once
+
+#include <optional>
+
+#include "theory/theory.h"
+
+namespace galilean::observer {
+
+struct Site {
+  double latitudeDegrees = 0;   // north positive
+  double longitudeDegrees = 0;  // east positive
+  double heightMetres = 0;      // above sea level
+};
+
+struct Altitudes {
+  double jupiterDegrees = 0;
+  double sunDegrees = 0;
+};
+
+// Altitudes at one site.  The quantities that change slowly (precession,
+// nutation, the Earth's velocity, the refraction constants) are computed once
+// per day of UT and the Earth's rotation for each instant: over a day they
+// move an altitude by well under a second of arc.
+class SkyAtSite {
+ public:
+  explicit SkyAtSite(const Site& site);
+  ~SkyAtSite();
+  SkyAtSite(const SkyAtSite&) = delete;
+  SkyAtSite& operator=(const SkyAtSite&) = delete;
+  // Nothing for a date ERFA's calendar does not reach (before 4713 BC).
+  std::optional<Altitudes> at(theory::Instant ut);
+
+ private:
+  struct Cache;
+  Site site_;
+  Cache* cache_;
+};
+
+}  // namespace galilean::observer

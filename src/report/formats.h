@@ -1,0 +1,58 @@
+// The event tables as the user reads them: text for a terminal, CSV, JSON and
+// iCalendar.  A writer takes the events one by one, in time order, and keeps
+// no more than the phenomena still open.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "civil/civil_time.h"
+#include "events/finder.h"
+
+namespace galilean::report {
+
+enum class Format { Text, Csv, Json, Ics };
+
+// One event with what the formats show beside it.
+struct Row {
+  events::Event event;
+  std::int64_t utcSeconds = 0;  // the event's instant rounded to the second
+  civil::Offset offset;         // of the zone at that instant
+  bool hasAltitudes = false;
+  double jupiterAltitudeDegrees = 0;
+  double sunAltitudeDegrees = 0;
+  bool visible = true;  // Jupiter high enough and the Sun low enough at the site
+};
+
+struct Heading {
+  std::string from, to;      // the span, as local times with their offsets
+  std::string zone = "UTC";  // the zone's name
+  bool zoneGiven = false;    // --tz was given: the machine formats add local times
+  bool siteGiven = false;
+  std::string site;  // "48.850 N, 2.350 E, 35 m"
+  double minAltitudeDegrees = 5;
+  double maxSunAltitudeDegrees = -6;
+  bool all = false;  // hidden and invisible events are listed, marked
+  std::string theory;
+};
+
+class Writer {
+ public:
+  virtual ~Writer() = default;
+  virtual void add(const Row& row) = 0;
+  virtual void finish() = 0;
+};
+
+std::unique_ptr<Writer> makeWriter(Format format, const Heading& heading, std::ostream& out);
+
+// Names and codes as the published tables write them.
+const char* satelliteName(int moon);      // Io
+const char* satelliteNumeral(int moon);   // I
+const char* kindName(events::Kind kind);  // transit, shadow, occultation, eclipse
+const char* edgeName(events::Edge edge);  // start, end
+std::string eventWords(events::Kind kind, events::Edge edge);  // shadow ingress
+std::string shortCode(const events::Event& e);                 // I.Sh.I
+
+}  // namespace galilean::report

@@ -1,0 +1,118 @@
+// Dates, times and zones as the user writes them and as the formats show them.
+#include "civil/civil_time.h"
+
+#include <gtest/gtest.h>
+
+namespace galilean::civil {
+namespace {
+
+Zone zone(const char* name) {
+  std::string error;
+  auto z = Zone::named(name, error);
+  EXPECT_TRUE(z) << name << ": " << error;
+  return z ? *z : Zone{};
+}
+
+TEST(Civil, WhenInUtcAndWithOffsets) {
+  struct Case {
+    const char* text;
+    const char* zone;
+    const char* utc;  // nullptr: rejected
+  } cases[] = {
+      {"2027-01-05", "UTC", "2027-01-05T00:00:00Z"},
+      {"2027-01-05T21:30", "UTC", "2027-01-05T21:30:00Z"},
+      {"2027-01-05T21:30:15Z", "Europe/Paris", "2027-01-05T21:30:15Z"},
+      {"2027-01-05T21:30+01:00", "UTC", "2027-01-05T20:30:00Z"},
+      {"2027-01-05T21:30-0500", "UTC", "2027-01-06T02:30:00Z"},
+      {"2027-01-05t21:30:00+05", "UTC", "2027-01-05T16:30:00Z"},
+      // Local time in the zone, in winter and in summer.
+      {"2027-01-05T21:30", "Europe/Paris", "2027-01-05T20:30:00Z"},
+      {"2027-07-05T21:30", "Europe/Paris", "2027-07-05T19:30:00Z"},
+      {"2027-07-05", "America/New_York", "2027-07-05T04:00:00Z"},
+      // 02:30 on the night the clocks go back occurs twice: the first one
+      // counts; on the night they go forward it does not occur at all and is
+      // read with the winter offset.
+      {"2026-10-25T02:30", "Europe/Paris", "2026-10-25T00:30:00Z"},
+      {"2027-03-28T02:30", "Europe/Paris", "2027-03-28T01:30:00Z"},
+      // The calendar change: October 4 (Julian) is followed by October 15.
+      {"1582-10-04T12:00", "UTC", "1582-10-04T12:00:00Z"},
+      {"1582-10-15", "UTC", "1582-10-15T00:00:00Z"},
+      {"1500-02-29", "UTC", "1500-02-29T00:00:00Z"},
+      {"2000-02-29", "UTC", "2000-02-29T00:00:00Z"},
+      {"-0500-03-01", "UTC", "-0500-03-01T00:00:00Z"},
+      {"1582-10-10", "UTC", nullptr},
+      {"1900-02-29", "UTC", nullptr},
+      {"2027-02-30", "UTC", nullptr},
+      {"2027-13-01", "UTC", nullptr},
+      {"2027-01-05T24:00", "UTC", nullptr},
+      {"2027-01-05T21:60", "UTC", nullptr},
+      {"2027-01-05T21:30+25:00", "UTC", nullptr},
+      {"2027-1-5", "UTC", nullptr},
+      {"2027-01-05T21", "UTC", nullptr},
+      {"2027-01-05T21:30 Paris", "UTC", nullptr},
+      {"tomorrow", "UTC", nullptr},
+      {"", "UTC", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in " + c.zone);
+    std::string error;
+    const auto t = parseWhen(c.text, zone(c.zone), error);
+    if (!c.utc) {
+      EXPECT_FALSE(t);
+      EXPECT_NE(error, "");
+      continue;
+    }
+    ASSERT_TRUE(t) << error;
+    EXPECT_EQ(isoUtc(secondsOf(*t)), c.utc);
+  }
+}
+
+TEST(Civil, ZoneOffsetsAndAbbreviations) {
+  struct Case {
+    const char* zone;
+    const char* utc;
+    const char* local;
+    const char* abbreviation;
+  } cases[] = {
+      {"UTC", "2027-01-05T21:30:00Z", "2027-01-05T21:30:00+00:00", "UTC"},
+      {"Europe/Paris", "2027-01-05T21:30:00Z", "2027-01-05T22:30:00+01:00", "CET"},
+      {"Europe/Paris", "2027-07-05T21:30:00Z", "2027-07-05T23:30:00+02:00", "CEST"},
+      {"Europe/Paris", "2027-03-28T00:59:59Z", "2027-03-28T01:59:59+01:00", "CET"},
+      {"Europe/Paris", "2027-03-28T01:00:00Z", "2027-03-28T03:00:00+02:00", "CEST"},
+      {"Asia/Kolkata", "2027-01-05T21:30:00Z", "2027-01-06T03:00:00+05:30", "IST"},
+      {"America/New_York", "2027-01-05T03:00:00Z", "2027-01-04T22:00:00-05:00", "EST"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + c.utc);
+    std::string error;
+    const auto t = parseWhen(c.utc, Zone{}, error);
+    ASSERT_TRUE(t) << error;
+    const Offset offset = zone(c.zone).offsetAt(secondsOf(*t));
+    EXPECT_EQ(isoLocal(secondsOf(*t), offset), c.local);
+    EXPECT_EQ(offset.abbreviation, c.abbreviation);
+  }
+}
+
+TEST(Civil, OnlyZoneFilesAreZones) {
+  for (const char* bad :
+       {"Nowhere/City", "../../etc/passwd", "/etc/passwd", "Europe/../../etc/passwd", "zone.tab",
+        "Europe", "", "Europe//Paris", "Europe/Paris\n"}) {
+    std::string error;
+    EXPECT_FALSE(Zone::named(bad, error)) << bad;
+    EXPECT_NE(error, "") << bad;
+  }
+}
+
+TEST(Civil, CalendarsOfOneDay) {
+  std::string error;
+  // 1582 October 4 of the program's calendar is October 14 proleptic Gregorian.
+  const auto t = parseWhen("1582-10-04T12:00", Zone{}, error);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(isoUtc(secondsOf(*t), Calendar::Gregorian), "1582-10-14T12:00:00Z");
+  EXPECT_EQ(dateTimeOf(secondsOf(*t)).weekday, 4);  // a Thursday
+  const auto y2k = parseWhen("2000-01-01", Zone{}, error);
+  EXPECT_EQ(dateTimeOf(secondsOf(*y2k)).weekday, 6);  // a Saturday
+}
+
+}  // namespace
+}  // namespace galilean::civil

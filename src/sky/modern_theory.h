@@ -75,6 +75,8 @@ struct SkyGeometry {
   std::array<Moon, theory::kMoonCount + 1> moon{};  // 1..4
 };
 
+// Safe to call from several threads: the interpolation cells of the Earth and
+// Jupiter that make nearby instants cheap are kept per thread.
 class ModernTheory final : public theory::Theory {
  public:
   std::string_view name() const override { return "modern"; }

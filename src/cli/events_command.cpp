@@ -21,8 +21,10 @@
 #include "civil/civil_time.h"
 #include "ephemeris/classic_theory.h"
 #include "events/finder.h"
+#include "mutual/finder.h"
 #include "observer/sky_at_site.h"
 #include "report/formats.h"
+#include "sky/modern_theory.h"
 
 namespace galilean::cli {
 
@@ -48,8 +50,12 @@ constexpr const char* kHelp =
     "  --to WHEN               end of the span (not included)\n"
     "  --days N                length of the span in days (default 30)\n"
     "  --moons LIST            satellites by number or name: 1,2 or io,europa\n"
-    "                          (default all)\n"
-    "  --kinds LIST            any of transit,shadow,occultation,eclipse (default all)\n"
+    "                          (default all); a mutual event is listed when one of\n"
+    "                          its two moons is\n"
+    "  --kinds LIST            any of transit,shadow,occultation,eclipse (default: these\n"
+    "                          four), mutual-occultation,mutual-eclipse (one moon in\n"
+    "                          front of another or in its shadow; the modern theory),\n"
+    "                          mutual (both) or all\n"
     "  --site LAT,LON[,HEIGHT_M]\n"
     "                          the observer's latitude and longitude in degrees (north\n"
     "                          and east positive) and height in metres: each event\n"
@@ -94,8 +100,10 @@ std::optional<double> parseNumber(const std::string& s) {
   return v;
 }
 
-events::Selection parseSelection(const std::string& moons, const std::string& kinds) {
+events::Selection parseSelection(const std::string& moons, const std::string& kinds,
+                                 mutual::MutualSelection& mutualKinds) {
   events::Selection selection;
+  mutualKinds.occultations = mutualKinds.eclipses = false;
   if (!moons.empty()) {
     selection.moons.fill(false);
     static const char* const names[][3] = {{},
@@ -118,14 +126,20 @@ events::Selection parseSelection(const std::string& moons, const std::string& ki
   if (!kinds.empty()) {
     selection.kinds.fill(false);
     for (const std::string& item : splitList(kinds)) {
+      const std::string name = lower(item);
       bool known = false;
       for (std::size_t k = 0; k < events::kKindCount; ++k) {
-        if (lower(item) == report::kindName(static_cast<events::Kind>(k)))
+        if (name == report::kindName(static_cast<events::Kind>(k)) || name == "all")
           selection.kinds[k] = known = true;
       }
+      if (name == "mutual" || name == "all" || name == "mutual-occultation")
+        mutualKinds.occultations = known = true;
+      if (name == "mutual" || name == "all" || name == "mutual-eclipse")
+        mutualKinds.eclipses = known = true;
       if (!known)
         throw BadInput{"--kinds: unknown kind '" + item +
-                       "' (expected transit, shadow, occultation or eclipse)"};
+                       "' (expected transit, shadow, occultation, eclipse, mutual-occultation, "
+                       "mutual-eclipse, mutual or all)"};
     }
   }
   return selection;
@@ -292,7 +306,7 @@ struct Options {
 
 std::unique_ptr<theory::Theory> makeTheory(const std::string& name) {
   if (name == "classic") return std::make_unique<ephemeris::ClassicTheory>();
-  // The modern theory joins here once it is part of the build.
+  if (name == "modern") return std::make_unique<sky::ModernTheory>();
   return nullptr;
 }
 
@@ -343,7 +357,9 @@ int runEventsCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     std::string error;
     const auto zone = civil::Zone::named(o.tz, error);
     if (!zone) throw BadInput{"--tz: " + error};
-    const events::Selection selection = parseSelection(o.moons, o.kinds);
+    mutual::MutualSelection mutualKinds;
+    const events::Selection selection = parseSelection(o.moons, o.kinds, mutualKinds);
+    const bool wantsMutual = mutualKinds.occultations || mutualKinds.eclipses;
     std::optional<observer::Site> site;
     if (app.count("--site")) site = parseSite(o.site);
     const double minAltitude = parseDegrees("--min-altitude", o.minAltitude);
@@ -379,6 +395,9 @@ int runEventsCommand(int argc, char** argv, std::ostream& out, std::ostream& err
                                  : "; --theory classic covers years -9998 to 9998";
       throw BadInput{m};
     }
+    const auto* modern = dynamic_cast<const sky::ModernTheory*>(theory.get());
+    if (wantsMutual && !modern)
+      throw BadInput{"--kinds: mutual events need the modern theory, not --theory " + o.theory};
     std::unique_ptr<observer::SkyAtSite> sky;
     if (site) {
       sky = std::make_unique<observer::SkyAtSite>(*site);
@@ -406,6 +425,7 @@ int runEventsCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     heading.maxSunAltitudeDegrees = maxSunAltitude;
     heading.all = o.all;
     heading.theory = std::string(theory->name());
+    heading.mutual = wantsMutual;
     const report::Format format = o.format == "csv"    ? report::Format::Csv
                                   : o.format == "json" ? report::Format::Json
                                   : o.format == "ics"  ? report::Format::Ics
@@ -413,22 +433,51 @@ int runEventsCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     const auto writer = report::makeWriter(format, heading, sink);
     {
       Progress progress(from.dayCount, until.dayCount);
-      events::findEvents(*theory, from, until, selection, [&](const events::Event& e) {
-        progress.at(e.instant.dayCount);
-        report::Row row;
-        row.event = e;
-        row.utcSeconds = civil::secondsOf(e.instant);
+      const auto place = [&](report::Row& row, theory::Instant at) {
+        row.utcSeconds = civil::secondsOf(at);
         row.offset = zone->offsetAt(row.utcSeconds);
         if (sky) {
-          if (const auto a = sky->at(e.instant)) {
+          if (const auto a = sky->at(at)) {
             row.hasAltitudes = true;
             row.jupiterAltitudeDegrees = a->jupiterDegrees;
             row.sunAltitudeDegrees = a->sunDegrees;
             row.visible = a->jupiterDegrees >= minAltitude && a->sunDegrees <= maxSunAltitude;
           }
         }
+      };
+      // The mutual events (each at its maximum) merged into the stream of
+      // the planet's phenomena in time order, both streaming.
+      std::optional<mutual::MutualFinder> mutualFinder;
+      std::optional<mutual::MutualEvent> nextMutual;
+      if (wantsMutual) {
+        mutualFinder.emplace(*modern, from, until, mutualKinds);
+        nextMutual = mutualFinder->next();
+      }
+      const auto mutualsBefore = [&](double dayCount) {
+        while (nextMutual && nextMutual->maximum.dayCount <= dayCount) {
+          const mutual::MutualEvent& m = *nextMutual;
+          if (selection.moons[static_cast<std::size_t>(m.occulter)] ||
+              selection.moons[static_cast<std::size_t>(m.target)]) {
+            progress.at(m.maximum.dayCount);
+            report::Row row;
+            row.mutual = m;
+            place(row, m.maximum);
+            row.firstUtcSeconds = civil::secondsOf(m.firstContact);
+            row.lastUtcSeconds = civil::secondsOf(m.lastContact);
+            if (o.all || (m.observable() && row.visible)) writer->add(row);
+          }
+          nextMutual = mutualFinder->next();
+        }
+      };
+      events::findEvents(*theory, from, until, selection, [&](const events::Event& e) {
+        mutualsBefore(e.instant.dayCount);
+        progress.at(e.instant.dayCount);
+        report::Row row;
+        row.event = e;
+        place(row, e.instant);
         if (o.all || (e.observable && row.visible)) writer->add(row);
       });
+      mutualsBefore(until.dayCount);
     }
     writer->finish();
     if (file) {

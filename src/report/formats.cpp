@@ -49,6 +49,19 @@ bool julianDate(const civil::DateTime& d) {
   return d.year < 1582 || (d.year == 1582 && (d.month < 10 || (d.month == 10 && d.day < 15)));
 }
 
+// "IV/I": the occulter (or the shadow's caster) and the target.
+std::string mutualPair(const mutual::MutualEvent& m) {
+  return std::string(satelliteNumeral(m.occulter)) + "/" + satelliteNumeral(m.target);
+}
+
+std::string hiddenWords(const mutual::MutualEvent& m) {
+  std::string s;
+  if (m.hiddenBy & mutual::hidden::kBehindPlanet) s += ", behind Jupiter";
+  if (m.hiddenBy & mutual::hidden::kInPlanetShadow) s += ", in Jupiter's shadow";
+  if (m.hiddenBy & mutual::hidden::kOnPlanetDisk) s += ", on Jupiter's disk";
+  return s;
+}
+
 // ---- text ----------------------------------------------------------------
 
 class TextWriter final : public Writer {
@@ -65,6 +78,8 @@ class TextWriter final : public Writer {
       out_ << "* hidden: the satellite is occulted or eclipsed";
       if (h.siteGiven) out_ << "; - not visible from the site";
       out_ << ".\n";
+      if (h.mutual)
+        out_ << "  (a mutual event: its target behind, on or in the shadow of Jupiter)\n";
     }
     char line[160];
     std::snprintf(line, sizeof line, "\n  %-8s %-5s  %-12s  %-25s  %-8s", "time", "zone",
@@ -82,6 +97,10 @@ class TextWriter final : public Writer {
            << date << " " << weekdayName(local.weekday)
            << (julianDate(local) ? " (Julian calendar)" : "") << "\n";
       lastDate_ = date;
+    }
+    if (r.mutual) {
+      addMutual(r, local);
+      return;
     }
     const Event& e = r.event;
     const char mark = !e.observable ? '*' : !r.visible ? '-' : ' ';
@@ -105,6 +124,39 @@ class TextWriter final : public Writer {
   }
 
  private:
+  // Two lines: the maximum as the other events' lines, then the contacts
+  // and the figures of the event.
+  void addMutual(const Row& r, const civil::DateTime& local) {
+    const mutual::MutualEvent& m = *r.mutual;
+    const char mark = !m.observable() ? '*' : !r.visible ? '-' : ' ';
+    char line[160];
+    std::snprintf(line, sizeof line, "%c %s %-5s  %-12s  %-25s  %-8s", mark, hms(local).c_str(),
+                  r.offset.abbreviation.c_str(), mutualPair(m).c_str(), mutualWords(m).c_str(),
+                  m.code().c_str());
+    std::string text = line;
+    if (r.hasAltitudes) {
+      std::snprintf(line, sizeof line, "%6.1f%6.1f", r.jupiterAltitudeDegrees,
+                    r.sunAltitudeDegrees);
+      text += line;
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    out_ << text << "\n";
+    const auto at = [&](std::int64_t utc) {
+      return hms(civil::dateTimeOf(utc + r.offset.seconds));
+    };
+    const unsigned hidden = m.hiddenBy;
+    const char* why = (hidden & mutual::hidden::kBehindPlanet)     ? "  (behind Jupiter)"
+                      : (hidden & mutual::hidden::kInPlanetShadow) ? "  (in Jupiter's shadow)"
+                      : (hidden & mutual::hidden::kOnPlanetDisk)   ? "  (on Jupiter's disk)"
+                                                                   : "";
+    std::snprintf(line, sizeof line, "           %s-%s  %-9s  mag %.2f  drop %3.0f%%  %4.1f R%s",
+                  at(r.firstUtcSeconds).c_str(), at(r.lastUtcSeconds).c_str(),
+                  std::string(mutual::typeName(m.type)).c_str(), m.magnitude, 100 * m.lightDrop,
+                  m.targetDistanceRadii, why);
+    out_ << line << "\n";
+    ++count_;
+  }
+
   Heading h_;
   std::ostream& out_;
   std::string lastDate_;
@@ -119,21 +171,50 @@ struct Field {
   bool quoted;  // a string (JSON quotes it; CSV quotes it when it must)
 };
 
+// A mutual event's row: the target as its satellite, at the maximum; the
+// fields of its own follow the common ones (empty, or null in JSON, on the
+// other events' rows).
 std::vector<Field> fieldsOf(const Row& r, const Heading& h) {
   const Event& e = r.event;
+  const mutual::MutualEvent* m = r.mutual ? &*r.mutual : nullptr;
+  const int moon = m ? m->target : e.moon;
   std::vector<Field> f;
   f.push_back({"time_utc", civil::isoUtc(r.utcSeconds), true});
   if (h.zoneGiven) {
     f.push_back({"time_local", civil::isoLocal(r.utcSeconds, r.offset), true});
     f.push_back({"zone", r.offset.abbreviation, true});
   }
-  f.push_back({"satellite", std::to_string(e.moon), false});
-  f.push_back({"name", satelliteName(e.moon), true});
-  f.push_back({"kind", kindName(e.kind), true});
-  f.push_back({"edge", edgeName(e.edge), true});
-  f.push_back({"event", eventWords(e.kind, e.edge), true});
-  f.push_back({"code", shortCode(e), true});
-  f.push_back({"observable", e.observable ? "true" : "false", false});
+  f.push_back({"satellite", std::to_string(moon), false});
+  f.push_back({"name", satelliteName(moon), true});
+  f.push_back({"kind", m ? mutualKindName(m->kind) : kindName(e.kind), true});
+  f.push_back({"edge", m ? "maximum" : edgeName(e.edge), true});
+  f.push_back({"event", m ? mutualWords(*m) : eventWords(e.kind, e.edge), true});
+  f.push_back({"code", m ? m->code() : shortCode(e), true});
+  f.push_back({"observable", (m ? m->observable() : e.observable) ? "true" : "false", false});
+  if (h.mutual) {
+    const auto text = [&](const std::string& value) {
+      return Field{"", m ? value : "", m != nullptr};
+    };
+    const auto named = [](const char* name, Field field) {
+      field.name = name;
+      return field;
+    };
+    f.push_back(named("occulter", text(m ? std::to_string(m->occulter) : "")));
+    f.back().quoted = false;
+    f.push_back(named("first_contact_utc", text(m ? civil::isoUtc(r.firstUtcSeconds) : "")));
+    f.push_back(named("last_contact_utc", text(m ? civil::isoUtc(r.lastUtcSeconds) : "")));
+    if (h.zoneGiven) {
+      f.push_back(named("first_contact_local",
+                        text(m ? civil::isoLocal(r.firstUtcSeconds, r.offset) : "")));
+      f.push_back(
+          named("last_contact_local", text(m ? civil::isoLocal(r.lastUtcSeconds, r.offset) : "")));
+    }
+    f.push_back(named("type", text(m ? std::string(mutual::typeName(m->type)) : "")));
+    f.push_back({"magnitude", m ? number(m->magnitude, 3) : "", false});
+    f.push_back({"light_drop", m ? number(m->lightDrop, 3) : "", false});
+    f.push_back({"target_distance_radii", m ? number(m->targetDistanceRadii, 2) : "", false});
+    f.push_back(named("hidden_by", text(m ? hiddenWords(*m).substr(m->hiddenBy ? 2 : 0) : "")));
+  }
   if (h.siteGiven) {
     f.push_back({"jupiter_altitude_deg", number(r.jupiterAltitudeDegrees, 3), false});
     f.push_back({"sun_altitude_deg", number(r.sunAltitudeDegrees, 3), false});
@@ -199,7 +280,9 @@ class JsonWriter final : public Writer {
     const auto fields = fieldsOf(r, h_);
     for (std::size_t i = 0; i < fields.size(); ++i) {
       out_ << (i ? ", " : "") << jsonString(fields[i].name) << ": "
-           << (fields[i].quoted ? jsonString(fields[i].value) : fields[i].value);
+           << (fields[i].quoted          ? jsonString(fields[i].value)
+               : fields[i].value.empty() ? std::string("null")
+                                         : fields[i].value);
     }
     out_ << "}";
   }
@@ -261,6 +344,10 @@ class IcsWriter final : public Writer {
   }
 
   void add(const Row& r) override {
+    if (r.mutual) {
+      emitMutual(r);
+      return;
+    }
     auto& open = open_[static_cast<std::size_t>(r.event.moon)][index(r.event.kind)];
     if (r.event.edge == Edge::Start) {
       if (open) emit(&*open, nullptr);
@@ -306,6 +393,36 @@ class IcsWriter final : public Writer {
     }
     if (!e.observable) s += ", hidden";
     return s;
+  }
+
+  void emitMutual(const Row& r) {
+    const mutual::MutualEvent& m = *r.mutual;
+    const auto at = [&](std::int64_t utc) {
+      if (!h_.zoneGiven) return civil::isoUtc(utc).substr(11, 8) + " UTC";
+      return hms(civil::dateTimeOf(utc + r.offset.seconds)) + " " + r.offset.abbreviation;
+    };
+    std::string description =
+        mutualWords(m) + " (" + m.code() + "), " + std::string(mutual::typeName(m.type)) +
+        ". First contact " + at(r.firstUtcSeconds) + ", maximum " + at(r.utcSeconds) +
+        ", last contact " + at(r.lastUtcSeconds) + ".\nMagnitude " + number(m.magnitude, 3) +
+        ", light drop " + number(100 * m.lightDrop, 1) + " %, " + number(m.targetDistanceRadii, 2) +
+        " radii from Jupiter's centre.";
+    if (r.hasAltitudes) {
+      description += "\nAt maximum: Jupiter " + number(r.jupiterAltitudeDegrees, 1) + " deg, Sun " +
+                     number(r.sunAltitudeDegrees, 1) + " deg";
+      if (!r.visible) description += ", not visible from the site";
+      description += ".";
+    }
+    if (!m.observable()) description += "\nHidden" + hiddenWords(m) + ".";
+    icsLine(out_, "BEGIN:VEVENT");
+    icsLine(out_, "UID:" + m.code() + "." + icsTime(r.utcSeconds) + "@galilean");
+    icsLine(out_, "DTSTAMP:" + stamp_);
+    icsLine(out_, "DTSTART:" + icsTime(r.firstUtcSeconds));
+    icsLine(out_, "DTEND:" + icsTime(r.lastUtcSeconds));
+    icsLine(out_, "SUMMARY:" + icsText(mutualWords(m) + " (" + m.code() + ")"));
+    icsLine(out_, "DESCRIPTION:" + icsText(description));
+    icsLine(out_, "TRANSP:TRANSPARENT");
+    icsLine(out_, "END:VEVENT");
   }
 
   void emit(const Row* start, const Row* end) {
@@ -373,6 +490,16 @@ std::string eventWords(Kind kind, Edge edge) {
 std::string shortCode(const Event& e) {
   return std::string(satelliteNumeral(e.moon)) + "." + kindCode(e.kind) + "." +
          edgeCode(e.kind, e.edge);
+}
+
+const char* mutualKindName(mutual::Kind kind) {
+  return kind == mutual::Kind::Occultation ? "mutual-occultation" : "mutual-eclipse";
+}
+
+std::string mutualWords(const mutual::MutualEvent& e) {
+  return std::string(satelliteName(e.occulter)) +
+         (e.kind == mutual::Kind::Occultation ? " occults " : " eclipses ") +
+         satelliteName(e.target);
 }
 
 std::unique_ptr<Writer> makeWriter(Format format, const Heading& heading, std::ostream& out) {

@@ -5,19 +5,26 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "civil/civil_time.h"
 #include "events/finder.h"
+#include "mutual/finder.h"
 
 namespace galilean::report {
 
 enum class Format { Text, Csv, Json, Ics };
 
-// One event with what the formats show beside it.
+// One event with what the formats show beside it: a phenomenon's contact
+// with the planet, or a mutual event of two moons (then placed at its
+// maximum, `event` unused).
 struct Row {
   events::Event event;
+  std::optional<mutual::MutualEvent> mutual;
+  std::int64_t firstUtcSeconds = 0;  // a mutual event's first and last contacts
+  std::int64_t lastUtcSeconds = 0;
   std::int64_t utcSeconds = 0;  // the event's instant rounded to the second
   civil::Offset offset;         // of the zone at that instant
   bool hasAltitudes = false;
@@ -34,7 +41,8 @@ struct Heading {
   std::string site;  // "48.850 N, 2.350 E, 35 m"
   double minAltitudeDegrees = 5;
   double maxSunAltitudeDegrees = -6;
-  bool all = false;  // hidden and invisible events are listed, marked
+  bool all = false;     // hidden and invisible events are listed, marked
+  bool mutual = false;  // mutual events are asked for: the machine formats add their fields
   std::string theory;
 };
 
@@ -54,5 +62,7 @@ const char* kindName(events::Kind kind);  // transit, shadow, occultation, eclip
 const char* edgeName(events::Edge edge);  // start, end
 std::string eventWords(events::Kind kind, events::Edge edge);  // shadow ingress
 std::string shortCode(const events::Event& e);                 // I.Sh.I
+const char* mutualKindName(mutual::Kind kind);                 // mutual-occultation, mutual-eclipse
+std::string mutualWords(const mutual::MutualEvent& e);         // Europa occults Io
 
 }  // namespace galilean::report

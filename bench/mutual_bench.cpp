@@ -1,0 +1,33 @@
+// A whole year of a season of mutual events, occultations and eclipses of
+// every pair, hidden ones included.
+#include <benchmark/benchmark.h>
+
+#include "mutual/finder.h"
+#include "sky/modern_theory.h"
+#include "sky/time_scales.h"
+
+namespace {
+
+using galilean::mutual::MutualFinder;
+using galilean::sky::instantFromCalendar;
+using galilean::sky::ModernTheory;
+using galilean::theory::Instant;
+
+void BM_MutualSeasonYear(benchmark::State& state) {
+  const ModernTheory theory;
+  const Instant from = instantFromCalendar(2026, 7, 1);
+  const Instant to = instantFromCalendar(2027, 7, 1);
+  std::int64_t events = 0;
+  for (auto _ : state) {
+    MutualFinder finder(theory, from, to);
+    while (const auto e = finder.next()) {
+      benchmark::DoNotOptimize(e->lightDrop);
+      ++events;
+    }
+  }
+  state.counters["events"] =
+      benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MutualSeasonYear)->Unit(benchmark::kMillisecond);
+
+}  // namespace

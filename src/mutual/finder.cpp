@@ -1,0 +1,438 @@
+// How the finder sees a pair of moons:
+// - occultation AoB at an instant t of the Earth: A as it was one A-to-Earth
+//   light time earlier, B one B-to-Earth light time earlier (the modern
+//   theory's retarded positions).  On the plane through B perpendicular to
+//   the line of sight to A, B's centre stands `separation` from that line,
+//   and A's disc, scaled to B's distance, has radius R_A |EB| / |EA|;
+// - eclipse AeB: the event happens at B at its own retarded instant t_B and
+//   is seen on the Earth at t; the sunlight reaching B then passed A one
+//   A-to-B light time before t_B, so A is taken at that instant (up to 8 s
+//   earlier, 140 km of Io's path) and the shadow's axis runs from the Sun's
+//   centre through it.  Heliocentric positions: the Sun's own motion over
+//   these seconds is a few centimetres.
+// The prediction: every two hours the offset of B from the line (sight or
+// shadow axis) and its rate, with the line's turning from the difference of
+// consecutive samples; a cubic Hermite between samples is good to 10 km for
+// Io, the fastest (its orbit's curvature over two hours: (0.3 rad)^4 / 384 of
+// 421,700 km), so a pair whose predicted closest approach misses by more than
+// the margin below cannot touch.
+#include "mutual/finder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <tuple>
+
+namespace galilean::mutual {
+
+namespace {
+
+using sky::Vec3;
+
+// The astronomical unit (IAU 2012 resolution B2, exact) and the speed of
+// light.
+constexpr double kAUKm = 149597870.7;
+constexpr double kLightKmPerDay = 299792.458 * 86400;
+
+constexpr double kStepDays = 2.0 / 24;
+constexpr double kMarginKm = 500;
+// Contacts to 0.01 s; the maximum to 0.5 s (the separation is flat there:
+// half a second moves the magnitude by 1e-6).
+constexpr double kContactToleranceDays = 0.01 / 86400;
+constexpr double kMaximumToleranceDays = 0.5 / 86400;
+// Two maxima of one pair and kind closer than this are one event found from
+// two neighbouring coarse intervals.
+constexpr double kSameEventDays = 0.02;
+// An event is handed out once the scan is this far past its maximum: no
+// later interval's refinement can reach back further.
+constexpr double kSettledDays = 4 * kStepDays;
+
+Vec3 scaled(double s, Vec3 v) { return s * v; }
+
+// The component of v perpendicular to the unit vector m.
+Vec3 across(Vec3 v, Vec3 m) { return v - dot(v, m) * m; }
+
+}  // namespace
+
+namespace {
+
+using Sample = MutualFinder::Sample;
+
+Sample sampleAt(const sky::ModernTheory& theory, double day) {
+  const sky::SkyGeometry g = theory.geometry(theory::Instant{day});
+  Sample s;
+  s.day = day;
+  for (std::size_t moon = 1; moon <= theory::kMoonCount; ++moon) {
+    const auto& m = g.moon[moon];
+    s.earthToMoonKm[moon] = scaled(kAUKm, g.earthToJupiterAU + m.relativeAU);
+    s.heliocentricKm[moon] = scaled(kAUKm, g.sunToJupiterAU + m.relativeAU);
+    s.velocityKmPerDay[moon] =
+        scaled(kAUKm, g.jupiterVelocityAUPerDay + m.jovicentricVelocityAUPerDay);
+    s.lightTimeDays[moon] = m.lightTimeDays;
+  }
+  return s;
+}
+
+// One ordered pair and kind at one instant.
+struct PairView {
+  bool valid = false;  // A in front of B (occultation); B beyond A (eclipse)
+  Vec3 line;           // unit vector of the line of sight to A, or of the shadow's axis
+  Vec3 relativeKm;     // B - A
+  Vec3 relativeRateKmPerDay;
+  double separationKm = 0;   // of B's centre from the line
+  double frontRadiusKm = 0;  // occultation: A's disc at B's distance
+  double behindKm = 0;       // eclipse: B beyond A along the axis
+  double sunDistanceKm = 0;  // eclipse: from the Sun to A
+};
+
+PairView viewOf(const Sample& s, Kind kind, int a, int b) {
+  const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
+  PairView v;
+  v.relativeRateKmPerDay = s.velocityKmPerDay[ib] - s.velocityKmPerDay[ia];
+  if (kind == Kind::Occultation) {
+    const Vec3 ea = s.earthToMoonKm[ia], eb = s.earthToMoonKm[ib];
+    const double da = norm(ea), db = norm(eb);
+    v.valid = da < db;
+    v.line = scaled(1 / da, ea);
+    v.relativeKm = eb - ea;
+    v.separationKm = norm(across(eb, v.line));
+    v.frontRadiusKm = kMoonRadiusKm[ia] * db / da;
+  } else {
+    const Vec3 hb = s.heliocentricKm[ib];
+    const double aToBDays = norm(hb - s.heliocentricKm[ia]) / kLightKmPerDay;
+    const double shiftDays = s.lightTimeDays[ia] - s.lightTimeDays[ib] - aToBDays;
+    const Vec3 ha = s.heliocentricKm[ia] + scaled(shiftDays, s.velocityKmPerDay[ia]);
+    v.sunDistanceKm = norm(ha);
+    v.line = scaled(1 / v.sunDistanceKm, ha);
+    v.relativeKm = hb - ha;
+    v.behindKm = dot(v.relativeKm, v.line);
+    v.valid = v.behindKm > 0;
+    v.separationKm = norm(across(v.relativeKm, v.line));
+  }
+  return v;
+}
+
+// The radius the target's centre must come within for any contact (the
+// penumbra for eclipses), without the target's own radius.
+double reachKm(const PairView& v, Kind kind, int a) {
+  if (kind == Kind::Occultation) return v.frontRadiusKm;
+  return shadowCones(kMoonRadiusKm[static_cast<std::size_t>(a)], v.sunDistanceKm, v.behindKm)
+      .penumbraRadius;
+}
+
+// The smallest |p(tau)| of a cubic Hermite over tau in [0, 1]: the best of
+// nine points, then golden section about it.
+double hermiteMinimum(Vec3 p0, Vec3 d0, Vec3 p1, Vec3 d1, double* tauAtMinimum) {
+  const auto at = [&](double t) {
+    const double t2 = t * t, t3 = t2 * t;
+    const double h00 = 2 * t3 - 3 * t2 + 1, h10 = t3 - 2 * t2 + t;
+    const double h01 = -2 * t3 + 3 * t2, h11 = t3 - t2;
+    return norm(h00 * p0 + h10 * d0 + h01 * p1 + h11 * d1);
+  };
+  constexpr int kPoints = 8;
+  int best = 0;
+  double bestValue = at(0);
+  for (int k = 1; k <= kPoints; ++k) {
+    const double value = at(static_cast<double>(k) / kPoints);
+    if (value < bestValue) bestValue = value, best = k;
+  }
+  double lo = std::max(0.0, (best - 1.0) / kPoints), hi = std::min(1.0, (best + 1.0) / kPoints);
+  constexpr double kGolden = 0.6180339887498949;
+  double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
+  double f1 = at(x1), f2 = at(x2);
+  for (int i = 0; i < 24; ++i) {
+    if (f1 < f2) {
+      hi = x2, x2 = x1, f2 = f1;
+      x1 = hi - kGolden * (hi - lo), f1 = at(x1);
+    } else {
+      lo = x1, x1 = x2, f1 = f2;
+      x2 = lo + kGolden * (hi - lo), f2 = at(x2);
+    }
+  }
+  const double tau = f1 < f2 ? x1 : x2;
+  const double value = std::min(f1, f2);
+  if (value < bestValue) {
+    *tauAtMinimum = tau;
+    return value;
+  }
+  *tauAtMinimum = static_cast<double>(best) / kPoints;
+  return bestValue;
+}
+
+// Brent's minimisation (parabolic steps guarded by golden sections), as in
+// Brent, "Algorithms for minimization without derivatives" (1973), ch. 5.
+template <typename F>
+double brentMinimum(F f, double a, double b, double tolerance) {
+  constexpr double kGoldenStep = 0.3819660112501051;
+  double x = a + kGoldenStep * (b - a), w = x, v = x;
+  double fx = f(x), fw = fx, fv = fx;
+  double d = 0, e = 0;
+  for (int iteration = 0; iteration < 100; ++iteration) {
+    const double m = 0.5 * (a + b);
+    const double tol1 = tolerance, tol2 = 2 * tol1;
+    if (std::fabs(x - m) <= tol2 - 0.5 * (b - a)) break;
+    bool golden = true;
+    if (std::fabs(e) > tol1) {
+      double r = (x - w) * (fx - fv);
+      double q = (x - v) * (fx - fw);
+      double p = (x - v) * q - (x - w) * r;
+      q = 2 * (q - r);
+      if (q > 0) p = -p;
+      q = std::fabs(q);
+      if (std::fabs(p) < std::fabs(0.5 * q * e) && p > q * (a - x) && p < q * (b - x)) {
+        e = d;
+        d = p / q;
+        const double u = x + d;
+        if (u - a < tol2 || b - u < tol2) d = x < m ? tol1 : -tol1;
+        golden = false;
+      }
+    }
+    if (golden) {
+      e = (x < m ? b : a) - x;
+      d = kGoldenStep * e;
+    }
+    const double u = std::fabs(d) >= tol1 ? x + d : x + (d > 0 ? tol1 : -tol1);
+    const double fu = f(u);
+    if (fu <= fx) {
+      (u < x ? b : a) = x;
+      v = w, fv = fw, w = x, fw = fx, x = u, fx = fu;
+    } else {
+      (u < x ? a : b) = u;
+      if (fu <= fw || w == x) {
+        v = w, fv = fw, w = u, fw = fu;
+      } else if (fu <= fv || v == x || v == w) {
+        v = u, fv = fu;
+      }
+    }
+  }
+  return x;
+}
+
+// Illinois (regula falsi with the stale end's value halved) on a bracket
+// whose ends have opposite signs.
+template <typename G>
+double illinoisRoot(G g, double a, double ga, double b, double gb, double tolerance) {
+  int side = 0;
+  for (int iteration = 0; iteration < 100 && std::fabs(b - a) > tolerance; ++iteration) {
+    double c = b - gb * (b - a) / (gb - ga);
+    const double lo = std::min(a, b), hi = std::max(a, b);
+    if (!(c > lo && c < hi)) c = 0.5 * (a + b);
+    const double gc = g(c);
+    if (gc == 0) return c;
+    if ((gc < 0) != (gb < 0)) {
+      a = b, ga = gb;
+      side = 0;
+    } else {
+      ga *= 0.5;
+      if (++side > 2) ga *= 0.5;
+    }
+    b = c, gb = gc;
+  }
+  return b;
+}
+
+}  // namespace
+
+std::string MutualEvent::code() const {
+  std::string s;
+  s += static_cast<char>('0' + occulter);
+  s += kind == Kind::Occultation ? 'o' : 'e';
+  s += static_cast<char>('0' + target);
+  return s;
+}
+
+std::string_view typeName(Type type) {
+  switch (type) {
+    case Type::Partial:
+      return "partial";
+    case Type::Annular:
+      return "annular";
+    case Type::Total:
+      return "total";
+    case Type::Penumbral:
+      return "penumbral";
+    case Type::None:
+      break;
+  }
+  return "none";
+}
+
+MutualFinder::MutualFinder(const sky::ModernTheory& theory, theory::Instant from,
+                           theory::Instant to, MutualSelection selection)
+    : theory_(theory),
+      fromDay_(from.dayCount),
+      toDay_(to.dayCount),
+      selection_(selection),
+      scannedDay_(from.dayCount - kStepDays) {}
+
+void MutualFinder::scanOneStep() {
+  if (!previous_) previous_ = sampleAt(theory_, scannedDay_);
+  const Sample s0 = *previous_;
+  const Sample s1 = sampleAt(theory_, s0.day + kStepDays);
+  for (const Kind kind : {Kind::Occultation, Kind::Eclipse}) {
+    if (kind == Kind::Occultation ? !selection_.occultations : !selection_.eclipses) continue;
+    for (int a = 1; a <= 4; ++a) {
+      for (int b = 1; b <= 4; ++b) {
+        if (a == b) continue;
+        const PairView v0 = viewOf(s0, kind, a, b), v1 = viewOf(s1, kind, a, b);
+        if (!v0.valid && !v1.valid) continue;
+        // The line's turning over the interval, the same at both ends.
+        const Vec3 lineRate = scaled(1 / kStepDays, v1.line - v0.line);
+        const auto offsetRate = [&](const PairView& v) {
+          return across(v.relativeRateKmPerDay, v.line) - dot(v.relativeKm, lineRate) * v.line -
+                 dot(v.relativeKm, v.line) * lineRate;
+        };
+        const Vec3 p0 = across(v0.relativeKm, v0.line), p1 = across(v1.relativeKm, v1.line);
+        const double reach = std::max(reachKm(v0, kind, a), reachKm(v1, kind, a)) +
+                             kMoonRadiusKm[static_cast<std::size_t>(b)] + kMarginKm;
+        // A cheap test first: the offset cannot shrink faster than the
+        // relative speed carries it.
+        const double speed = std::max(norm(offsetRate(v0)), norm(offsetRate(v1)));
+        if (std::min(norm(p0), norm(p1)) - 0.5 * speed * kStepDays > reach) continue;
+        double tau = 0;
+        const double closest = hermiteMinimum(p0, scaled(kStepDays, offsetRate(v0)), p1,
+                                              scaled(kStepDays, offsetRate(v1)), &tau);
+        if (closest < reach) refine(kind, a, b, s0.day + tau * kStepDays);
+      }
+    }
+  }
+  previous_ = s1;
+  scannedDay_ = s1.day;
+}
+
+void MutualFinder::refine(Kind kind, int a, int b, double predictedDay) {
+  const auto ib = static_cast<std::size_t>(b);
+  const double targetRadius = kMoonRadiusKm[ib];
+  const double casterRadius = kMoonRadiusKm[static_cast<std::size_t>(a)];
+  const auto view = [&](double day) { return viewOf(sampleAt(theory_, day), kind, a, b); };
+  const auto separation = [&](double day) { return view(day).separationKm; };
+
+  // The maximum: the least separation near the prediction, the bracket
+  // widened while the minimum sits on its edge.
+  double lo = predictedDay - kStepDays, hi = predictedDay + kStepDays;
+  double maximum = brentMinimum(separation, lo, hi, kMaximumToleranceDays);
+  for (int widen = 0; widen < 2; ++widen) {
+    if (maximum - lo < 2 * kMaximumToleranceDays) {
+      hi = lo + kStepDays, lo -= kStepDays;
+    } else if (hi - maximum < 2 * kMaximumToleranceDays) {
+      lo = hi - kStepDays, hi += kStepDays;
+    } else {
+      break;
+    }
+    maximum = brentMinimum(separation, lo, hi, kMaximumToleranceDays);
+  }
+  if (maximum < fromDay_ || maximum >= toDay_) return;
+
+  // Already found from the neighbouring interval?
+  for (const MutualEvent& e : pending_) {
+    if (e.kind == kind && e.occulter == a && e.target == b &&
+        std::fabs(e.maximum.dayCount - maximum) < kSameEventDays)
+      return;
+  }
+
+  const PairView atMaximum = view(maximum);
+  if (!atMaximum.valid) return;
+  MutualEvent event;
+  event.kind = kind;
+  event.occulter = a;
+  event.target = b;
+  event.maximum = theory::Instant{maximum};
+  DiscOverlap overlap;
+  if (kind == Kind::Occultation) {
+    overlap = discOverlap(targetRadius, atMaximum.frontRadiusKm, atMaximum.separationKm);
+  } else {
+    overlap = shadowOverlap(targetRadius,
+                            shadowCones(casterRadius, atMaximum.sunDistanceKm, atMaximum.behindKm),
+                            atMaximum.separationKm);
+  }
+  if (overlap.type == Type::None) return;
+  event.type = overlap.type;
+  event.magnitude = overlap.magnitude;
+  event.lightDrop =
+      kind == Kind::Occultation
+          ? occultedLight(targetRadius, atMaximum.frontRadiusKm, atMaximum.separationKm)
+          : eclipsedLight(targetRadius, casterRadius, atMaximum.sunDistanceKm, atMaximum.behindKm,
+                          atMaximum.separationKm);
+
+  // Contacts: the separation equal to the sum of the radii (the umbra's or
+  // antumbra's, or the penumbra's for a penumbral eclipse), which vary
+  // slowly with the distances.
+  const bool penumbral = event.type == Type::Penumbral;
+  const auto contact = [&](double day) {
+    const PairView v = view(day);
+    double radius = v.frontRadiusKm;
+    if (kind == Kind::Eclipse) {
+      const ShadowCones c = shadowCones(casterRadius, v.sunDistanceKm, v.behindKm);
+      radius = penumbral ? c.penumbraRadius : std::fabs(c.umbraRadius);
+    }
+    return v.separationKm - radius - targetRadius;
+  };
+  const double inside = contact(maximum);
+  // The contacts' distance from the maximum, roughly, from the relative
+  // speed there; the brackets widen until they hold the contact.
+  constexpr double kProbeDays = 60.0 / 86400;
+  const Vec3 before = across(view(maximum - kProbeDays).relativeKm, atMaximum.line);
+  const Vec3 after = across(view(maximum + kProbeDays).relativeKm, atMaximum.line);
+  const double speedKmPerDay = std::max(norm(after - before) / (2 * kProbeDays), 1.0);
+  const double reach = std::max(0.0, -inside + atMaximum.separationKm);
+  const double halfChord =
+      std::sqrt(std::max(0.0, reach * reach - atMaximum.separationKm * atMaximum.separationKm));
+  double span = 1.2 * std::max(halfChord, -inside) / speedKmPerDay + 120.0 / 86400;
+  const auto contactOnSide = [&](double direction) {
+    double edge = maximum + direction * span, value = contact(edge);
+    for (int widen = 0; value <= 0 && widen < 12; ++widen) {
+      edge = maximum + direction * (std::fabs(edge - maximum) * 2);
+      value = contact(edge);
+    }
+    return illinoisRoot(contact, maximum, inside, edge, value, kContactToleranceDays);
+  };
+  event.firstContact = theory::Instant{contactOnSide(-1)};
+  event.lastContact = theory::Instant{contactOnSide(+1)};
+  event.centralStart = event.centralEnd = event.maximum;
+  if (event.type == Type::Annular || event.type == Type::Total) {
+    // Inner contacts: the smaller disc (or core) internally tangent.
+    const auto inner = [&](double day) {
+      const PairView v = view(day);
+      double radius = v.frontRadiusKm;
+      if (kind == Kind::Eclipse)
+        radius = std::fabs(shadowCones(casterRadius, v.sunDistanceKm, v.behindKm).umbraRadius);
+      return v.separationKm - std::fabs(radius - targetRadius);
+    };
+    const double atMax = inner(maximum);
+    const double first = event.firstContact.dayCount, last = event.lastContact.dayCount;
+    event.centralStart = theory::Instant{
+        illinoisRoot(inner, maximum, atMax, first, inner(first), kContactToleranceDays)};
+    event.centralEnd = theory::Instant{
+        illinoisRoot(inner, maximum, atMax, last, inner(last), kContactToleranceDays)};
+  }
+
+  const theory::MoonConfiguration seen = theory_.moonAt(event.maximum, b);
+  event.targetDistanceRadii = std::hypot(seen.X, seen.Y);
+  if (seen.margins.occultation < 0) event.hiddenBy |= hidden::kBehindPlanet;
+  if (seen.margins.eclipse < 0) event.hiddenBy |= hidden::kInPlanetShadow;
+  if (seen.margins.transit < 0) event.hiddenBy |= hidden::kOnPlanetDisk;
+
+  const auto order = [](const MutualEvent& x) {
+    return std::make_tuple(x.maximum.dayCount, static_cast<int>(x.kind), x.occulter, x.target);
+  };
+  const auto place = std::upper_bound(
+      pending_.begin(), pending_.end(), event,
+      [&](const MutualEvent& x, const MutualEvent& y) { return order(x) < order(y); });
+  pending_.insert(place, event);
+}
+
+std::optional<MutualEvent> MutualFinder::next() {
+  while (true) {
+    const bool done = scannedDay_ >= toDay_ + kStepDays;
+    if (!pending_.empty() &&
+        (done || pending_.front().maximum.dayCount < scannedDay_ - kSettledDays)) {
+      MutualEvent e = pending_.front();
+      pending_.erase(pending_.begin());
+      return e;
+    }
+    if (done) return std::nullopt;
+    scanOneStep();
+  }
+}
+
+}  // namespace galilean::mutual

@@ -158,8 +158,6 @@ void Console::setColours(int foreground, int background, int border) {
   }
 }
 
-void Console::keyLegendOff() { keyLegend_ = false; }
-
 int Console::foregroundColour() const { return video_.mode == ScreenMode::Graphics640 ? 1 : 3; }
 
 void Console::clearCell(int row, int column) {

@@ -4,6 +4,7 @@
 // bell.  Rows and columns are 1-based, pixels 0-based from the top left.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -28,6 +29,9 @@ struct Image {
 
 enum class FieldKind { Text, Integer16, Double };
 
+// The fields of a question answered with one text (or none): a key, a letter.
+inline constexpr std::array<FieldKind, 1> kOneText{FieldKind::Text};
+
 // One value read by askLine: `text` for a text field, `number` for a numeric
 // field (an Integer16 field holds a whole number from -32768 to 32767).
 struct FieldValue {
@@ -48,7 +52,6 @@ class Console {
   void setGraphicsMode(int width, bool colourBurst);  // 320 with a burst setting
   void setColours(int first, int second);             // text: fg, bg; 320: bg, palette
   void setColours(int foreground, int background, int border);
-  void keyLegendOff();
   void clearScreen();
   void moveCursor(int row, int column);
 
@@ -119,7 +122,6 @@ class Console {
   PrinterPort& printer_;
   VideoState video_;
   KeyBuffer keys_;
-  bool keyLegend_ = true;
   bool toPrinter_ = false;
   int printerColumn_ = 1;
   int beeps_ = 0;

@@ -70,9 +70,6 @@ struct SatelliteState {
   std::array<double, 5> shadowY{};
   std::array<float, 5> stateSum{};
   std::array<std::int16_t, 5> state{};
-  std::array<double, 5> prevX{};  // the run screen's last drawn position
-  std::array<double, 5> prevY{};
-  std::array<std::int16_t, 5> printedState{};  // the state last logged
 };
 
 // ---- label tables ------------------------------------------------------------

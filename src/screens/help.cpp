@@ -1,17 +1,13 @@
 // The help screen: the current values of the run with the commands that
 // change them, and the list of command keys.
-#include <array>
-
-#include "flow/program.h"
+#include "screens/screens.h"
 
 namespace galilean::program {
 
 void showHelpScreen(Program& p) {
   auto& c = p.console;
   const auto& r = p.run;
-  c.setTextMode(80);
-  if (p.display == DisplayChoice::Colour) c.setColours(0, 6);
-  c.clearScreen();
+  setUpTextPage(p);
 
   // The command letters of the value rows all start in column 71.
   constexpr int kLetterColumn = 71;
@@ -87,8 +83,7 @@ void showHelpScreen(Program& p) {
 
   c.flushTypeAhead();
   c.moveCursor(25, 1);
-  constexpr std::array<console::FieldKind, 1> kOneText{console::FieldKind::Text};
-  c.askLine("To resume, press the ENTER key.", false, kOneText);
+  c.askLine("To resume, press the ENTER key.", false, console::kOneText);
   c.clearScreen();
 }
 

@@ -40,7 +40,6 @@ TEST_F(TextOutput, FillingTheLastColumnWrapsOnlyAtTheNextCharacter) {
 
 TEST_F(TextOutput, LineEndsOnRows24And25ScrollTheWindowOnly) {
   console.setTextMode(80);
-  console.keyLegendOff();
   for (int row = 1; row <= 24; ++row) {
     console.moveCursor(row, 1);
     console.printText("row " + std::to_string(row));
@@ -102,7 +101,6 @@ TEST_F(TextOutput, GraphicsTextIsDrawnWithTheFontInTheTextColour) {
 }
 
 TEST_F(TextOutput, ClearScreenKeepsRow25InTextModesButNotInGraphics) {
-  console.keyLegendOff();
   console.setTextMode(40);
   console.setColours(0, 6);
   console.moveCursor(1, 1);
@@ -124,7 +122,6 @@ TEST_F(TextOutput, ClearScreenKeepsRow25InTextModesButNotInGraphics) {
 }
 
 TEST_F(TextOutput, ModeChangeClearsAllAndRestoresDefaultColours) {
-  console.keyLegendOff();
   console.setTextMode(40);
   console.setColours(7, 4, 5);
   console.moveCursor(25, 3);

@@ -154,8 +154,7 @@ void endScreens(Program& p, bool durationIsUsedUp) {
   }
 
   if (p.printer.printerUsed == 1) {
-    c.toPrinter();
-    c.printLine("\f");
+    c.printer().writeLine("\f");
   }
   c.moveCursor(15, 1);
   c.printLine(kClosingLine1);

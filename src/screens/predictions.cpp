@@ -10,8 +10,6 @@ namespace galilean::program {
 
 namespace {
 
-using console::Console;
-
 constexpr const char* kPageHeading[] = {
     "Predictions for the Phenomena of the Satellites of Jupiter.",
     "===========================================================",
@@ -60,14 +58,11 @@ const std::string& transitionLabel(const Program& p, int from, int to) {
 
 void printPredictions(Program& p, const theory::Configuration& now) {
   if (p.run.intervalSigned <= 0) return;  // nothing is logged while time runs backwards
-  Console& c = p.console;
+  console::LinePrinter& printer = p.console.printer();
   PrinterLog& log = p.printer;
 
   if (log.printerHeaderState == 0) {
-    for (const char* line : kPageHeading) {
-      c.toPrinter();
-      c.printLine(line);
-    }
+    for (const char* line : kPageHeading) printer.writeLine(line);
     log.printerLineCount = 7;
   }
   if (log.printerUsed == 0) {
@@ -75,14 +70,10 @@ void printPredictions(Program& p, const theory::Configuration& now) {
     log.printerUsed = 1;
   }
   if (log.printerHeaderState == -1) {
-    c.toPrinter();
-    c.printText("::: Current accuracy (interval) = ");
-    c.toPrinter();
-    c.printNumber(p.run.intervalSigned);
-    c.toPrinter();
-    c.printLine("mins");
-    c.toPrinter();
-    c.printLine();
+    printer.writeText("::: Current accuracy (interval) = ");
+    printer.writeNumber(p.run.intervalSigned);
+    printer.writeLine("mins");
+    printer.writeLine();
     log.printerLineCount = static_cast<std::int16_t>(log.printerLineCount + 3);
   }
   log.printerHeaderState = 1;
@@ -93,22 +84,18 @@ void printPredictions(Program& p, const theory::Configuration& now) {
     const std::int16_t state = now.moon[i].state;
     if (state == printed) continue;
     eventText +=
-        Console::formatNumber(static_cast<double>(i)) + ": " + transitionLabel(p, printed, state);
+        console::formatNumber(static_cast<double>(i)) + ": " + transitionLabel(p, printed, state);
     printed = state;
   }
   if (eventText.empty()) return;
 
-  c.toPrinter();
-  c.printText(p.screen.dateTimeLine + " " + buildLongitudeLine(p, now) + " ");
-  c.toPrinter();
-  c.tabTo(kPhenomenaColumn);
-  c.toPrinter();
-  c.printLine(eventText);
+  printer.writeText(p.screen.dateTimeLine + " " + buildLongitudeLine(p, now) + " ");
+  printer.tabTo(kPhenomenaColumn);
+  printer.writeLine(eventText);
 
   log.printerLineCount = static_cast<std::int16_t>(log.printerLineCount + 1);
   if (log.printerLineCount >= kLinesPerPage) {
-    c.toPrinter();
-    c.printLine("\f");
+    printer.writeLine("\f");
     log.printerHeaderState = 0;
   }
 }

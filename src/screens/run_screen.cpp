@@ -62,7 +62,7 @@ void appendTwoDigits(std::string& line, double v) {
     line += static_cast<char>('0' + n / 10 % 10);
     line += static_cast<char>('0' + n % 10);
   } else {
-    line += Console::formatNumber(hundredPlus).substr(2, 2);
+    line += console::formatNumber(hundredPlus).substr(2, 2);
   }
 }
 
@@ -178,7 +178,7 @@ void buildDateTimeLine(Program& p) {
   const auto& clock = p.clock;
   // Built in place: the line keeps its storage from step to step.
   std::string& line = p.screen.dateTimeLine;
-  line = Console::formatNumber(clock.currentYear);
+  line = console::formatNumber(clock.currentYear);
   line += '/';
   appendTwoDigits(line, clock.currentMonth);
   line += '/';

@@ -13,6 +13,11 @@ namespace galilean::console::line_rules {
 
 template <class Line>
 void writeWrapped(Line& line, std::string_view text) {
+  if (!text.empty() &&
+      text.size() <= static_cast<std::size_t>(std::max(0, line.width() - line.column() + 1))) {
+    line.put(text);  // the usual case: all of it fits in the line
+    return;
+  }
   while (!text.empty()) {
     if (line.column() > line.width()) line.endLine();
     const std::string_view run =

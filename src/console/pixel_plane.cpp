@@ -24,6 +24,10 @@ bool PixelPlane::inPicture(int x, int y) const {
 
 void PixelPlane::setPixel(int x, int y, int colour) {
   if (!inPicture(x, y)) return;
+  setPixelInPicture(x, y, colour);
+}
+
+void PixelPlane::setPixelInPicture(int x, int y, int colour) {
   const int mask = video_.colourMask();
   video_.pixels[static_cast<std::size_t>(y * kMaxPixelWidth + x)] =
       static_cast<std::uint8_t>(colour & mask);
@@ -32,7 +36,7 @@ void PixelPlane::setPixel(int x, int y, int colour) {
 
 void PixelPlane::plotPoint(int x, int y, int colour) {
   if (!inPicture(x, y)) return;
-  setPixel(x, y, colour);
+  setPixelInPicture(x, y, colour);
   memory_.changed();
 }
 

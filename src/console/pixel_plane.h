@@ -39,6 +39,7 @@ class PixelPlane {
 
   bool inPicture(int x, int y) const;
   void setPixel(int x, int y, int colour);
+  void setPixelInPicture(int x, int y, int colour);
 };
 
 }  // namespace galilean::console

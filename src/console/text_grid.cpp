@@ -114,12 +114,6 @@ void TextGrid::clearScreen() {
   memory_.changed();
 }
 
-void TextGrid::moveCursor(int row, int column) {
-  video_.cursorRow = std::clamp(row, 1, kTextRows);
-  video_.cursorColumn = std::clamp(column, 1, video_.columns());
-  memory_.changed();
-}
-
 void TextGrid::scrollWindow() {
   const int columns = video_.columns();
   for (int row = 1; row < kWindowRows; ++row) {

@@ -3,6 +3,7 @@
 // and the scrolling of rows 1-24, the fit rule and tabs.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -22,7 +23,11 @@ class TextGrid {
   void setColours(int first, int second);             // text: fg, bg; 320: bg, palette
   void setColours(int foreground, int background, int border);
   void clearScreen();
-  void moveCursor(int row, int column);
+  void moveCursor(int row, int column) {
+    video_.cursorRow = std::clamp(row, 1, kTextRows);
+    video_.cursorColumn = std::clamp(column, 1, video_.columns());
+    memory_.changed();
+  }
   void clearCell(int row, int column);
 
   // An item under the fit rule (a new line first when it does not fit behind

@@ -33,6 +33,13 @@ constexpr double kRowOffset = kRowBase - kCentreY;
 constexpr double kHalfChordsPerTrack = 2.25;
 // Rows of the table of X, Y and phenomena: satellite i on row 19 + i.
 constexpr int kTableRow = 19;
+// The date-time line on row 9, two columns further left for a Julian date,
+// whose line is four characters longer; the W-E order inside its brackets.
+constexpr int kDateRow = 9;
+constexpr int kDateColumn = 6;
+constexpr int kJulianDateColumn = 4;
+constexpr int kOrderRow = 17;
+constexpr int kOrderColumn = 24;
 
 // Rounds to the nearest pixel, halves to the even neighbour (std::nearbyint
 // under the default rounding mode).  Values far off the screen, or not
@@ -197,7 +204,7 @@ void drawRunStep(Program& p, const theory::Configuration& now) {
   RunScreen& screen = p.screen;
   const bool colour = p.display != DisplayChoice::BlackWhite;
 
-  c.moveCursor(9, p.clock.gregorianFlag == 1 ? 6 : 4);
+  c.moveCursor(kDateRow, p.clock.gregorianFlag == 1 ? kDateColumn : kJulianDateColumn);
   c.printText(screen.dateTimeLine);
 
   // Dots outside the planet box are erased one by one; those inside vanish
@@ -246,7 +253,7 @@ void drawRunStep(Program& p, const theory::Configuration& now) {
   }
 
   computeWeConfiguration(p, now);
-  c.moveCursor(17, 24);
+  c.moveCursor(kOrderRow, kOrderColumn);
   c.printText(screen.weConfiguration);
   c.printLine(")");
 }

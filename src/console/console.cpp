@@ -6,7 +6,7 @@
 namespace galilean::console {
 
 Console::Console(Frontend& frontend, PrinterPort& printer)
-    : frontend_(frontend), text_(memory_), pixels_(memory_), editor_(text_), printer_(printer) {}
+    : frontend_(frontend), text_(), pixels_(text_.memory()), editor_(text_), printer_(printer) {}
 
 void Console::printFormatted(std::string_view picture, double value) {
   PictureBuffer buffer;
@@ -15,7 +15,7 @@ void Console::printFormatted(std::string_view picture, double value) {
 }
 
 void Console::reachInputPoint(InputPoint point, bool beforeWait) {
-  frontend_.present(memory_.video, beforeWait);
+  frontend_.present(video(), beforeWait);
   if (observer_) observer_(point);
 }
 
@@ -55,7 +55,7 @@ int Console::clockSeconds() {
 }
 
 void Console::idleUntilNextSecond() {
-  frontend_.present(memory_.video, true);
+  frontend_.present(video(), true);
   const double now = frontend_.secondsOfDay();
   // A millisecond past the boundary, so the next reading is in the new second.
   frontend_.sleepFor(std::floor(now) + 1 - now + 0.001);
@@ -67,7 +67,7 @@ std::vector<FieldValue> Console::askLine(std::string_view prompt, bool questionM
                                          std::span<const FieldKind> fields) {
   const auto nextKey = [this] {
     if (keys_.empty()) {
-      frontend_.present(memory_.video, true);
+      frontend_.present(video(), true);
       while (keys_.empty()) frontend_.collectKeys(keys_, KeyDemand::Wait);
     }
     return takeKey();

@@ -78,7 +78,7 @@ class Console {
 
   // --- graphics (silently clipped at the screen's edge) -------------------
   void plotPoint(int x, int y, int colour) { pixels_.plotPoint(x, y, colour); }
-  void plotForeground(int x, int y) { pixels_.plotPoint(x, y, memory_.foregroundColour()); }
+  void plotForeground(int x, int y) { pixels_.plotPoint(x, y, text_.memory().foregroundColour()); }
   void plotBackground(int x, int y) { pixels_.plotPoint(x, y, 0); }
   int readPoint(int x, int y) const { return pixels_.readPoint(x, y); }
   void drawLine(int x1, int y1, int x2, int y2, std::optional<int> colour = std::nullopt) {
@@ -97,7 +97,7 @@ class Console {
   void putImage(int x, int y, const Image& image) { pixels_.putImage(x, y, image); }
 
   // --- for front ends, dumps and tests ------------------------------------
-  const VideoState& video() const { return memory_.video; }
+  const VideoState& video() const { return text_.memory().video; }
   int beepCount() const { return beeps_; }
   // Called at every input point after the screen is up to date (the trace).
   void setInputObserver(std::function<void(InputPoint)> observer) {
@@ -115,7 +115,6 @@ class Console {
 
  private:
   Frontend& frontend_;
-  VideoMemory memory_;
   TextGrid text_;
   PixelPlane pixels_;
   LineEditor editor_;

@@ -24,25 +24,23 @@ constexpr auto kGlyphRowMasks = [] {
 
 }  // namespace
 
-TextGrid::TextGrid(VideoMemory& memory) : memory_(memory), video_(memory.video) {
-  resetMode(ScreenMode::Text80);
-}
+TextGrid::TextGrid() { resetMode(ScreenMode::Text80); }
 
 void TextGrid::resetMode(ScreenMode mode) {
-  video_.mode = mode;
+  memory_.video.mode = mode;
   foreground_ = 7;
   background_ = 0;
-  video_.border = 0;
-  video_.graphicsBackground = 0;
-  video_.palette = 1;
+  memory_.video.border = 0;
+  memory_.video.graphicsBackground = 0;
+  memory_.video.palette = 1;
   const TextCell blank{
-      ' ', static_cast<std::uint8_t>(video_.isGraphics() ? memory_.foregroundColour() : 7), 0,
-      false};
-  video_.cells.fill(blank);
-  video_.pixels.fill(0);
+      ' ', static_cast<std::uint8_t>(memory_.video.isGraphics() ? memory_.foregroundColour() : 7),
+      0, false};
+  memory_.video.cells.fill(blank);
+  memory_.video.pixels.fill(0);
   memory_.forgetGlyphs();
-  video_.cursorRow = 1;
-  video_.cursorColumn = 1;
+  memory_.video.cursorRow = 1;
+  memory_.video.cursorColumn = 1;
   memory_.changed();
 }
 
@@ -55,21 +53,21 @@ void TextGrid::setGraphicsMode(int width) {
 }
 
 void TextGrid::setGraphicsMode(int width, bool colourBurst) {
-  if (width != 640) video_.colourBurst = colourBurst;
+  if (width != 640) memory_.video.colourBurst = colourBurst;
   setGraphicsMode(width);
 }
 
 void TextGrid::setColours(int first, int second) {
-  switch (video_.mode) {
+  switch (memory_.video.mode) {
     case ScreenMode::Text40:
     case ScreenMode::Text80:
       foreground_ = first & 15;
       background_ = second & 7;
       break;
     case ScreenMode::Graphics320:
-      video_.graphicsBackground = static_cast<std::uint8_t>(first & 15);
-      video_.border = video_.graphicsBackground;
-      video_.palette = static_cast<std::uint8_t>(second & 1);
+      memory_.video.graphicsBackground = static_cast<std::uint8_t>(first & 15);
+      memory_.video.border = memory_.video.graphicsBackground;
+      memory_.video.palette = static_cast<std::uint8_t>(second & 1);
       break;
     case ScreenMode::Graphics640:
       return;  // the two-colour mode has fixed colours
@@ -79,20 +77,20 @@ void TextGrid::setColours(int first, int second) {
 
 void TextGrid::setColours(int foreground, int background, int border) {
   setColours(foreground, background);
-  if (!video_.isGraphics()) {
-    video_.border = static_cast<std::uint8_t>(border & 15);
+  if (!memory_.video.isGraphics()) {
+    memory_.video.border = static_cast<std::uint8_t>(border & 15);
     memory_.changed();
   }
 }
 
 void TextGrid::clearCell(int row, int column) {
-  TextCell& cell = video_.cell(row, column);
-  if (video_.isGraphics()) {
+  TextCell& cell = memory_.video.cell(row, column);
+  if (memory_.video.isGraphics()) {
     cell = TextCell{' ', static_cast<std::uint8_t>(memory_.foregroundColour()), 0, false};
     memory_.glyphShown[VideoMemory::cellIndex(row, column)] = VideoMemory::kNoGlyph;
     const int x0 = 8 * (column - 1);
     for (int y = 8 * (row - 1); y < 8 * row; ++y) {
-      std::fill_n(&video_.pixels[static_cast<std::size_t>(y * kMaxPixelWidth + x0)], 8,
+      std::fill_n(&memory_.video.pixels[static_cast<std::size_t>(y * kMaxPixelWidth + x0)], 8,
                   std::uint8_t{0});
     }
   } else {
@@ -102,28 +100,28 @@ void TextGrid::clearCell(int row, int column) {
 }
 
 void TextGrid::clearScreen() {
-  const int columns = video_.columns();
-  const int rows = video_.isGraphics() ? kTextRows : kWindowRows;
+  const int columns = memory_.video.columns();
+  const int rows = memory_.video.isGraphics() ? kTextRows : kWindowRows;
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) clearCell(row, column);
   }
-  if (video_.isGraphics()) video_.pixels.fill(0);
+  if (memory_.video.isGraphics()) memory_.video.pixels.fill(0);
   memory_.forgetGlyphs();
-  video_.cursorRow = 1;
-  video_.cursorColumn = 1;
+  memory_.video.cursorRow = 1;
+  memory_.video.cursorColumn = 1;
   memory_.changed();
 }
 
 void TextGrid::scrollWindow() {
-  const int columns = video_.columns();
+  const int columns = memory_.video.columns();
   for (int row = 1; row < kWindowRows; ++row) {
     for (int column = 1; column <= columns; ++column) {
-      video_.cell(row, column) = video_.cell(row + 1, column);
+      memory_.video.cell(row, column) = memory_.video.cell(row + 1, column);
     }
   }
-  if (video_.isGraphics()) {
+  if (memory_.video.isGraphics()) {
     const auto rowBytes = static_cast<std::ptrdiff_t>(kMaxPixelWidth) * 8;
-    auto first = video_.pixels.begin();
+    auto first = memory_.video.pixels.begin();
     std::copy(first + rowBytes, first + rowBytes * kWindowRows, first);
     memory_.forgetGlyphs();  // rare: simpler than moving the record with the cells
   }
@@ -133,16 +131,17 @@ void TextGrid::scrollWindow() {
 }
 
 void TextGrid::put(std::string_view run) {
-  const int row = video_.cursorRow;
-  const int column = video_.cursorColumn;
-  TextCell* cell = &video_.cell(row, column);
-  if (video_.isGraphics()) {
+  const int row = memory_.video.cursorRow;
+  const int column = memory_.video.cursorColumn;
+  TextCell* cell = &memory_.video.cell(row, column);
+  if (memory_.video.isGraphics()) {
     const auto colour = static_cast<std::uint8_t>(memory_.foregroundColour());
     // Eight pixels at a time: a glyph row's mask and the colour in every byte.
     const std::uint64_t colours = colour * std::uint64_t{0x0101010101010101};
     std::uint16_t* shown = &memory_.glyphShown[VideoMemory::cellIndex(row, column)];
     std::uint8_t* top =
-        &video_.pixels[static_cast<std::size_t>(8 * (row - 1) * kMaxPixelWidth + 8 * (column - 1))];
+        &memory_.video
+             .pixels[static_cast<std::size_t>(8 * (row - 1) * kMaxPixelWidth + 8 * (column - 1))];
     for (const char c : run) {
       const auto character = static_cast<std::uint8_t>(c);
       // The same character in the same colour over untouched pixels: the
@@ -171,18 +170,18 @@ void TextGrid::put(std::string_view run) {
       cell++->character = static_cast<std::uint8_t>(c);
     }
   }
-  video_.cursorColumn += static_cast<int>(run.size());
-  video_.generation += run.size();  // as one change per character
+  memory_.video.cursorColumn += static_cast<int>(run.size());
+  memory_.video.generation += run.size();  // as one change per character
 }
 
 void TextGrid::endLine() {
-  if (video_.cursorRow >= kWindowRows) {
+  if (memory_.video.cursorRow >= kWindowRows) {
     scrollWindow();
-    video_.cursorRow = kWindowRows;
+    memory_.video.cursorRow = kWindowRows;
   } else {
-    ++video_.cursorRow;
+    ++memory_.video.cursorRow;
   }
-  video_.cursorColumn = 1;
+  memory_.video.cursorColumn = 1;
   memory_.changed();
 }
 

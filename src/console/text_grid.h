@@ -15,7 +15,11 @@ class TextGrid {
  public:
   static constexpr int kWindowRows = 24;  // rows 1-24 scroll; row 25 stands outside
 
-  explicit TextGrid(VideoMemory& memory);
+  TextGrid();
+
+  // The video memory the grid writes, which the pixel plane shares.
+  VideoMemory& memory() { return memory_; }
+  const VideoMemory& memory() const { return memory_; }
 
   void setTextMode(int columns);                      // 40 or 80
   void setGraphicsMode(int width);                    // 320 (burst kept) or 640
@@ -24,8 +28,8 @@ class TextGrid {
   void setColours(int foreground, int background, int border);
   void clearScreen();
   void moveCursor(int row, int column) {
-    video_.cursorRow = std::clamp(row, 1, kTextRows);
-    video_.cursorColumn = std::clamp(column, 1, video_.columns());
+    memory_.video.cursorRow = std::clamp(row, 1, kTextRows);
+    memory_.video.cursorColumn = std::clamp(column, 1, memory_.video.columns());
     memory_.changed();
   }
   void clearCell(int row, int column);
@@ -48,8 +52,9 @@ class TextGrid {
   void put(std::string_view run);  // at the cursor; fits in the row
 
  private:
-  VideoMemory& memory_;
-  VideoState& video_;
+  // A member rather than a reference: the hot loop of put then reaches it
+  // without loading a pointer again after every byte it stores.
+  VideoMemory memory_;
   // The text attribute of the text modes (foreground 0-15, background 0-7).
   int foreground_ = 7;
   int background_ = 0;

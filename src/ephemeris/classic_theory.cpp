@@ -1,5 +1,6 @@
 #include "ephemeris/classic_theory.h"
 
+#include <array>
 #include <cmath>
 
 namespace galilean::ephemeris {
@@ -66,20 +67,37 @@ theory::Configuration ClassicTheory::at(theory::Instant t) const {
   return at(t, planet, satellites);
 }
 
-theory::MoonConfiguration ClassicTheory::moonOf(const SatelliteState& satellites,
-                                                std::size_t i) const {
-  const double k = elements_.radiansPerDegree;
+namespace {
+
+// The distances from the limb of the satellites and of their shadows, all
+// eight worked out together: each is a chain of a division and a square
+// root, and side by side the chains overlap instead of waiting on each other.
+struct LimbMargins {
+  std::array<double, theory::kMoonCount + 1> satellite{}, shadow{};
+};
+
+LimbMargins limbMargins(const SatelliteState& s) {
+  LimbMargins m;
+  for (std::size_t i = 1; i <= theory::kMoonCount; ++i) {
+    m.satellite[i] = limbMargin(s.X[i], s.Y[i]);
+    m.shadow[i] = limbMargin(s.shadowX[i], s.shadowY[i]);
+  }
+  return m;
+}
+
+theory::MoonConfiguration moonOf(const SatelliteState& satellites, const LimbMargins& limb,
+                                 std::size_t i, double radiansPerDegree) {
   const double u = satellites.u[i];
   const double uSun = satellites.uSun[i];
-  const double onDisk = limbMargin(satellites.X[i], satellites.Y[i]);
-  const double shadowOnDisk = limbMargin(satellites.shadowX[i], satellites.shadowY[i]);
+  const double onDisk = limb.satellite[i];
+  const double shadowOnDisk = limb.shadow[i];
   return theory::MoonConfiguration{
       .X = satellites.X[i],
       .Y = satellites.Y[i],
       .shadowX = satellites.shadowX[i],
       .shadowY = satellites.shadowY[i],
-      .inFront = nearerThanPlanet(u, k),
-      .shadowInFront = nearerThanPlanet(uSun, k),
+      .inFront = nearerThanPlanet(u, radiansPerDegree),
+      .shadowInFront = nearerThanPlanet(uSun, radiansPerDegree),
       .state = satellites.state[i],
       .margins = {.transit = gated(nearInferiorConjunction(u), onDisk),
                   .occultation = gated(nearSuperiorConjunction(u), onDisk),
@@ -88,14 +106,19 @@ theory::MoonConfiguration ClassicTheory::moonOf(const SatelliteState& satellites
   };
 }
 
+}  // namespace
+
 theory::Configuration ClassicTheory::at(theory::Instant t, PlanetGeometry& planet,
                                         SatelliteState& satellites) const {
   computeEphemeris(t.dayCount, elements_, planet, satellites);
+  const LimbMargins limb = limbMargins(satellites);
+  const double k = elements_.radiansPerDegree;
   // Built in place, moon by moon, rather than cleared first and filled.
   return theory::Configuration{
       .instant = t,
-      .moon = {theory::MoonConfiguration{}, moonOf(satellites, 1), moonOf(satellites, 2),
-               moonOf(satellites, 3), moonOf(satellites, 4)},
+      .moon = {theory::MoonConfiguration{}, moonOf(satellites, limb, 1, k),
+               moonOf(satellites, limb, 2, k), moonOf(satellites, limb, 3, k),
+               moonOf(satellites, limb, 4, k)},
   };
 }
 

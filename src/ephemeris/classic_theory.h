@@ -23,7 +23,6 @@ class ClassicTheory final : public theory::Theory {
 
  private:
   SatelliteElements elements_;
-  theory::MoonConfiguration moonOf(const SatelliteState& satellites, std::size_t i) const;
 };
 
 }  // namespace galilean::ephemeris

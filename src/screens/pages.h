@@ -8,5 +8,7 @@ namespace galilean::program {
 
 // The heading of every instruction page, on rows 1 and 2.
 void printPageHeading(Program& p);
+// The animated demonstration; hands back a cleared page screen with the heading.
+void showDemonstration(Program& p);
 
 }  // namespace galilean::program

@@ -19,7 +19,6 @@ void computeWeConfiguration(Program& p, const theory::Configuration& now);
 
 void showHelpScreen(Program& p);
 void showInstructions(Program& p);  // with the demonstration after the first page
-void showDemonstration(Program& p);
 
 // The 80-column text screen of the help, the instruction pages and the end
 // screens: black on brown in colour, cleared.

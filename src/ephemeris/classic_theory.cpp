@@ -85,8 +85,10 @@ LimbMargins limbMargins(const SatelliteState& s) {
   return m;
 }
 
-theory::MoonConfiguration moonOf(const SatelliteState& satellites, const LimbMargins& limb,
-                                 std::size_t i, double radiansPerDegree) {
+[[gnu::always_inline]] inline theory::MoonConfiguration moonOf(const SatelliteState& satellites,
+                                                               const LimbMargins& limb,
+                                                               std::size_t i,
+                                                               double radiansPerDegree) {
   const double u = satellites.u[i];
   const double uSun = satellites.uSun[i];
   const double onDisk = limb.satellite[i];

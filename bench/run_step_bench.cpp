@@ -15,6 +15,8 @@
 #include "flow/program.h"
 #include "platform/headless.h"
 #include "platform/keyscript.h"
+#include "screens/screens.h"
+#include "theory/theory.h"
 
 namespace {
 
@@ -25,9 +27,7 @@ constexpr int kSteps = 30 * 144 + 1;
 // What the computation of one step hands to the drawing and the log.
 struct StepInput {
   ephemeris::SimulationClock clock;
-  std::array<double, 6> X{};
-  std::array<double, 5> Y{};
-  std::array<std::int16_t, 5> state{};
+  theory::Configuration configuration;
 };
 
 // A program brought to the first step of its run by the real start-up and
@@ -42,29 +42,25 @@ struct RunFixture {
     program::startingValuesDialog(p);
     // The steps of the run, computed once.
     ephemeris::SimulationClock clock = p.clock;
-    ephemeris::SatelliteState satellites = p.satellites;
-    ephemeris::PlanetGeometry planet;
     double elapsed = 0;
     for (int i = 0; i < kSteps; ++i) {
-      ephemeris::computeEphemeris(clock.dayCount, p.elements, planet, satellites);
-      steps.push_back({clock, satellites.X, satellites.Y, satellites.state});
+      steps.push_back({clock, p.theory.at(theory::Instant{clock.dayCount})});
       ephemeris::advanceClock(clock, p.run.intervalMinutes, p.run.backwards, elapsed);
     }
     // As the "P" command does: the printer on, the current states taken as logged.
     p.run.printerOn = true;
-    p.satellites.printedState = steps.front().state;
+    for (std::size_t i = 1; i <= theory::kMoonCount; ++i) {
+      p.printer.printedState[i] = steps.front().configuration.moon[i].state;
+    }
   }
 
   // Draws and logs step `i` as the run loop does after computing it.
   void step(std::size_t i) {
     const StepInput& s = steps[i];
     p.clock = s.clock;
-    p.satellites.X = s.X;
-    p.satellites.Y = s.Y;
-    p.satellites.state = s.state;
     program::buildDateTimeLine(p);
-    program::drawRunStep(p);
-    if (p.run.printerOn) program::printPredictions(p);
+    program::drawRunStep(p, s.configuration);
+    if (p.run.printerOn) program::printPredictions(p, s.configuration);
     if (poll) benchmark::DoNotOptimize(console.readKey());
   }
 
@@ -76,15 +72,13 @@ struct RunFixture {
   std::vector<StepInput> steps;
 };
 
+// The run's configuration of each step from its theory (the classic one).
 void BM_ComputeEphemerisOfRunStep(benchmark::State& state) {
   RunFixture f(false);
-  ephemeris::PlanetGeometry planet;
-  ephemeris::SatelliteState satellites = f.p.satellites;
   std::size_t i = 0;
   for (auto _ : state) {
-    ephemeris::computeEphemeris(f.steps[i].clock.dayCount, f.p.elements, planet, satellites);
-    benchmark::DoNotOptimize(satellites);
-    benchmark::DoNotOptimize(planet);
+    theory::Configuration c = f.p.theory.at(theory::Instant{f.steps[i].clock.dayCount});
+    benchmark::DoNotOptimize(c);
     if (++i == f.steps.size()) i = 0;
   }
 }

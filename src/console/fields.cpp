@@ -2,7 +2,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "console/console.h"
+#include "console/line_editor.h"
 
 namespace galilean::console {
 

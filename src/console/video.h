@@ -49,6 +49,9 @@ struct VideoState {
   bool isGraphics() const {
     return mode == ScreenMode::Graphics320 || mode == ScreenMode::Graphics640;
   }
+  // The bits of a colour number the graphics mode keeps: two colours at
+  // 640x200, four at 320x200.
+  int colourMask() const { return mode == ScreenMode::Graphics640 ? 1 : 3; }
   int pixelWidth() const {
     return mode == ScreenMode::Graphics320 ? 320 : (mode == ScreenMode::Graphics640 ? 640 : 0);
   }

@@ -1,5 +1,6 @@
 #include "ephemeris/classic_theory.h"
 
+#include <array>
 #include <cmath>
 
 namespace galilean::ephemeris {
@@ -11,16 +12,35 @@ namespace {
 // conjunction, behind within 30 degrees of superior conjunction.
 constexpr double kPolarAxis = 0.9334;
 
-bool nearInferiorConjunction(double angle) { return angle > 330 || angle < 30; }
-bool nearSuperiorConjunction(double angle) { return 150 < angle && angle < 210; }
+bool nearInferiorConjunction(double angle) { return (angle > 330) | (angle < 30); }
+bool nearSuperiorConjunction(double angle) { return (150 < angle) & (angle < 210); }
 
 // Distance from the limb of the disk, scaled so that the disk is a unit
-// circle: negative inside.
-double limbMargin(double x, double y) { return std::hypot(x, y / kPolarAxis) - 1; }
+// circle: negative inside.  Coordinates stay within a few tens of radii, so
+// the plain square root neither overflows nor loses digits (std::hypot, which
+// guards against both, costs several times as much).
+double limbMargin(double x, double y) {
+  const double yScaled = y / kPolarAxis;
+  return std::sqrt(x * x + yScaled * yScaled) - 1;
+}
+
+// Nearer the Earth (or the Sun) than the planet: cos(angle) > 0.  The angles
+// are single-precision values from 0 to 360, so away from 90 and 270 the sign
+// is plain from the angle; only near those two the cosine itself decides
+// (at exactly 90 it is a hair above zero, at 270 a hair below).
+bool nearerThanPlanet(double angleDegrees, double radiansPerDegree) {
+  if ((std::fabs(angleDegrees - 90) < 1e-3) | (std::fabs(angleDegrees - 270) < 1e-3)) {
+    return std::cos(angleDegrees * radiansPerDegree) > 0;
+  }
+  return (angleDegrees < 90) | (angleDegrees > 270);
+}
 
 // Outside its window a phenomenon cannot occur: the satellite is more than
 // half its orbit's radius (at least 2.9 radii) away from the planet's centre.
-double gated(bool inWindow, double margin) { return inWindow ? margin : 1 + std::fabs(margin); }
+double gated(bool inWindow, double margin) {
+  const double outside = 1 + std::fabs(margin);
+  return inWindow ? margin : outside;
+}
 
 }  // namespace
 
@@ -39,36 +59,69 @@ theory::Instant ClassicTheory::lastInstant() const {
 }
 
 theory::Configuration ClassicTheory::at(theory::Instant t) const {
-  PlanetGeometry planet;
-  SatelliteState satellites;
+  // computeEphemeris writes every field before it reads it, so the scratch
+  // needs no clearing between calls (clearing it cost a tenth of a run
+  // step); one per thread keeps at() safe to call from several.
+  thread_local PlanetGeometry planet;
+  thread_local SatelliteState satellites;
   return at(t, planet, satellites);
 }
+
+namespace {
+
+// The distances from the limb of the satellites and of their shadows, all
+// eight worked out together: each is a chain of a division and a square
+// root, and side by side the chains overlap instead of waiting on each other.
+struct LimbMargins {
+  std::array<double, theory::kMoonCount + 1> satellite{}, shadow{};
+};
+
+LimbMargins limbMargins(const SatelliteState& s) {
+  LimbMargins m;
+  for (std::size_t i = 1; i <= theory::kMoonCount; ++i) {
+    m.satellite[i] = limbMargin(s.X[i], s.Y[i]);
+    m.shadow[i] = limbMargin(s.shadowX[i], s.shadowY[i]);
+  }
+  return m;
+}
+
+[[gnu::always_inline]] inline theory::MoonConfiguration moonOf(const SatelliteState& satellites,
+                                                               const LimbMargins& limb,
+                                                               std::size_t i,
+                                                               double radiansPerDegree) {
+  const double u = satellites.u[i];
+  const double uSun = satellites.uSun[i];
+  const double onDisk = limb.satellite[i];
+  const double shadowOnDisk = limb.shadow[i];
+  return theory::MoonConfiguration{
+      .X = satellites.X[i],
+      .Y = satellites.Y[i],
+      .shadowX = satellites.shadowX[i],
+      .shadowY = satellites.shadowY[i],
+      .inFront = nearerThanPlanet(u, radiansPerDegree),
+      .shadowInFront = nearerThanPlanet(uSun, radiansPerDegree),
+      .state = satellites.state[i],
+      .margins = {.transit = gated(nearInferiorConjunction(u), onDisk),
+                  .occultation = gated(nearSuperiorConjunction(u), onDisk),
+                  .shadowTransit = gated(nearInferiorConjunction(uSun), shadowOnDisk),
+                  .eclipse = gated(nearSuperiorConjunction(uSun), shadowOnDisk)},
+  };
+}
+
+}  // namespace
 
 theory::Configuration ClassicTheory::at(theory::Instant t, PlanetGeometry& planet,
                                         SatelliteState& satellites) const {
   computeEphemeris(t.dayCount, elements_, planet, satellites);
+  const LimbMargins limb = limbMargins(satellites);
   const double k = elements_.radiansPerDegree;
-  theory::Configuration c;
-  c.instant = t;
-  for (std::size_t i = 1; i <= theory::kMoonCount; ++i) {
-    theory::MoonConfiguration& m = c.moon[i];
-    const double u = satellites.u[i];
-    const double uSun = satellites.uSun[i];
-    m.X = satellites.X[i];
-    m.Y = satellites.Y[i];
-    m.shadowX = satellites.shadowX[i];
-    m.shadowY = satellites.shadowY[i];
-    m.inFront = std::cos(u * k) > 0;
-    m.shadowInFront = std::cos(uSun * k) > 0;
-    m.state = satellites.state[i];
-    const double onDisk = limbMargin(m.X, m.Y);
-    const double shadowOnDisk = limbMargin(m.shadowX, m.shadowY);
-    m.margins.transit = gated(nearInferiorConjunction(u), onDisk);
-    m.margins.occultation = gated(nearSuperiorConjunction(u), onDisk);
-    m.margins.shadowTransit = gated(nearInferiorConjunction(uSun), shadowOnDisk);
-    m.margins.eclipse = gated(nearSuperiorConjunction(uSun), shadowOnDisk);
-  }
-  return c;
+  // Built in place, moon by moon, rather than cleared first and filled.
+  return theory::Configuration{
+      .instant = t,
+      .moon = {theory::MoonConfiguration{}, moonOf(satellites, limb, 1, k),
+               moonOf(satellites, limb, 2, k), moonOf(satellites, limb, 3, k),
+               moonOf(satellites, limb, 4, k)},
+  };
 }
 
 }  // namespace galilean::ephemeris

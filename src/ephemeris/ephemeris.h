@@ -52,36 +52,57 @@ struct SatelliteElements {
   double radiansPerDegree = 0;
 };
 
+// The geometry of the Sun, the Earth and Jupiter at one instant, rewritten by
+// every computeEphemeris.  Angles in degrees; "single" marks the values that
+// pass through reduceDegrees and so carry single precision only.
 struct PlanetGeometry {
-  double V = 0, M = 0, N = 0, J = 0, A = 0, B = 0, K = 0;
-  double R = 0, r = 0, delta = 0, psi = 0, lambda = 0, DS = 0, DE = 0;
-  double wholeDays = 0, dayFraction = 0, G = 0, H = 0;
+  double V = 0;  // argument of the long-period term, not reduced to a turn
+  double M = 0;  // mean anomaly of the Earth (single)
+  double N = 0;  // mean anomaly of Jupiter (single)
+  double J = 0;  // angle between the mean longitudes of the Earth and Jupiter (single)
+  double A = 0;  // equation of the centre of the Earth
+  double B = 0;  // equation of the centre of Jupiter
+  double K = 0;  // A - B + J
+  double R = 0;  // distance Sun-Earth, astronomical units
+  double r = 0;  // distance Sun-Jupiter, astronomical units
+  // Distance Earth-Jupiter, astronomical units; delta / 173 (light covers
+  // about 173 astronomical units a day) is the light time in days.
+  double delta = 0;
+  double psi = 0;          // phase angle at Jupiter (Sun-Jupiter-Earth), signed
+  double lambda = 0;       // heliocentric longitude of Jupiter (single)
+  double DS = 0;           // declination of the Sun as seen from Jupiter
+  double DE = 0;           // declination of the Earth as seen from Jupiter
+  double wholeDays = 0;    // floor(dayCount), days
+  double dayFraction = 0;  // dayCount - wholeDays - light time, days
+  double G = 0;            // perturbation argument of satellite 3 (single)
+  double H = 0;            // perturbation argument of satellite 4 (single)
 };
 
-// Per-satellite arrays indexed 1 to 4; X also 5 (Jupiter).
+// The classic theory's results per satellite, arrays indexed 1 to 4 (X also
+// 5, Jupiter, always 0).  Positions are in Jupiter equatorial radii from the
+// planet's centre, X towards the west, Y towards the north.
 struct SatelliteState {
-  std::array<double, 5> correction{};
-  std::array<double, 5> radius{};
+  std::array<double, 5> correction{};  // perturbation added to the angle, degrees
+  std::array<double, 5> radius{};      // distance from Jupiter's centre, equatorial radii
+  // Angle from inferior conjunction as seen from the Earth, 0 to 360 degrees
+  // (single), and the same as seen from the Sun (u - psi), for the shadow.
   std::array<double, 5> u{};
   std::array<double, 5> uSun{};
-  std::array<double, 6> X{};
+  std::array<double, 6> X{};  // apparent position
   std::array<double, 5> Y{};
-  std::array<double, 5> shadowX{};  // the satellite as seen from the Sun
+  std::array<double, 5> shadowX{};  // the satellite as seen from the Sun: where its shadow falls
   std::array<double, 5> shadowY{};
-  std::array<float, 5> stateSum{};
-  std::array<std::int16_t, 5> state{};
-  std::array<double, 5> prevX{};  // the run screen's last drawn position
-  std::array<double, 5> prevY{};
-  std::array<std::int16_t, 5> printedState{};  // the state last logged
+  std::array<float, 5> stateSum{};      // the phenomena's codes added up (single)
+  std::array<std::int16_t, 5> state{};  // the phenomenon state, theory::state codes
 };
 
 // ---- label tables ------------------------------------------------------------
 
 struct LabelTables {
-  std::array<std::string, 8> stateLabels;                         // 1-7
-  std::array<std::array<std::string, 8>, 8> transitionLabels;     // (previous, new)
-  std::array<std::string, 5> eclipseLetters;                      // 1-4
-  std::array<std::string, 6> bodyNames;                           // 1-5
+  std::array<std::string, 8> stateLabels;                      // 1-7
+  std::array<std::array<std::string, 8>, 8> transitionLabels;  // (previous, new)
+  std::array<std::string, 5> eclipseLetters;                   // 1-4
+  std::array<std::string, 6> bodyNames;                        // 1-5
 };
 
 void initLabelTables(LabelTables& labels);
@@ -90,8 +111,8 @@ void loadElements(SatelliteElements& elements, LabelTables& labels);
 
 double reduceDegrees(double x);
 double arcSine(double x);
-void computeEphemeris(double dayCount, const SatelliteElements& elements,
-                      PlanetGeometry& planet, SatelliteState& satellites);
+void computeEphemeris(double dayCount, const SatelliteElements& elements, PlanetGeometry& planet,
+                      SatelliteState& satellites);
 void classifyPhenomena(SatelliteState& satellites, int i, double shadowX, double shadowY);
 
 }  // namespace galilean::ephemeris

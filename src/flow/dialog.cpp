@@ -2,13 +2,14 @@
 #include <array>
 #include <cmath>
 
-#include "flow/program.h"
+#include "flow/flow.h"
 
 namespace galilean::program {
 
 namespace {
 
 using console::FieldKind;
+using Answer = std::vector<console::FieldValue>;
 
 constexpr std::array<FieldKind, 1> kOneNumber{FieldKind::Double};
 constexpr std::array<FieldKind, 2> kTwoNumbers{FieldKind::Double, FieldKind::Double};
@@ -20,79 +21,45 @@ constexpr std::array<FieldKind, 3> kThreeNumbers{FieldKind::Double, FieldKind::D
 bool isWhole(double v) { return v == std::trunc(v); }
 bool wholeWithin(double v, double low, double high) { return isWhole(v) && v >= low && v <= high; }
 
+// Off the screen: the first step's erasing of the old dots draws nothing.
+constexpr double kNoDotX = 128;
+constexpr double kNoDotY = 97;
+
 void askStartDate(Program& p) {
   auto& c = p.console;
-  for (;;) {
+  const auto prepare = [&c] {
     c.clearScreen();
     c.printText("Specify Starting Values of Iquiry:");
     c.printLine("==================================");
     c.printLine();
     c.printLine("Year, Month, UT_Day ");
     c.printLine();
-    c.flushTypeAhead();
-    const auto v = c.askLine("(Years: -9998 to +9998) ", true, kThreeNumbers);
+  };
+  askUntilValid(c, prepare, "(Years: -9998 to +9998) ", true, kThreeNumbers, [&](const Answer& v) {
     const double year = v.at(0).number, month = v.at(1).number, day = v.at(2).number;
     // The round trip through the Julian day rejects days the month lacks.
-    if (wholeWithin(year, -9998, 9998) && wholeWithin(month, 1, 12) && wholeWithin(day, 1, 31) &&
-        ephemeris::acceptStartDate(p.clock, year, month, day)) {
-      c.printLine();
-      c.printLine();
-      p.run.startYear = year;
-      p.run.startMonth = month;
-      p.run.startDay = day;
-      return;
+    if (!(wholeWithin(year, -9998, 9998) && wholeWithin(month, 1, 12) && wholeWithin(day, 1, 31) &&
+          ephemeris::acceptStartDate(p.clock, year, month, day))) {
+      return false;
     }
-    c.beep();
-  }
+    c.printLine();
+    c.printLine();
+    p.run.startYear = year;
+    p.run.startMonth = month;
+    p.run.startDay = day;
+    return true;
+  });
 }
 
 void askStartTime(Program& p) {
-  auto& c = p.console;
-  for (;;) {
-    c.flushTypeAhead();
-    const auto v = c.askLine("UT_Hours, UT_Minutes ", true, kTwoNumbers);
-    p.clock.hourUT = v.at(0).number;
-    p.clock.minuteUT = v.at(1).number;
-    // Hour 24 is allowed: the clock carries it into the next day.
-    if (wholeWithin(p.clock.hourUT, 0, 24) && wholeWithin(p.clock.minuteUT, 0, 59)) return;
-    c.beep();
-  }
-}
-
-}  // namespace
-
-void startingValuesDialog(Program& p) {
-  auto& c = p.console;
-  p.run.printerOn = false;
-  p.run.screenDrawn = 0;
-  ephemeris::loadElements(p.elements, p.labels);
-  c.setTextMode(40);
-  if (p.display == DisplayChoice::Colour) c.setColours(7, 4, 5);
-  askStartDate(p);
-  askStartTime(p);
-  for (int i = 1; i <= 4; ++i) p.screen.track[static_cast<std::size_t>(i)].trackSet = 0;
-  askInterval(p);
-  askDuration(p);
-}
-
-void askInterval(Program& p) {
-  auto& c = p.console;
-  auto& r = p.run;
-  for (;;) {
-    c.printLine();
-    c.printLine();
-    r.startHour = p.clock.hourUT;
-    r.startMinute = p.clock.minuteUT;
-    c.flushTypeAhead();
-    const double v = c.askLine("Interval (+- 1 to 60 minutes) ", true, kOneNumber).at(0).number;
-    if (isWhole(v) && v != 0 && std::fabs(v) <= 60) {
-      r.backwards = v < 0 ? 1 : 0;
-      r.intervalMinutes = std::fabs(v);
-      r.intervalSigned = static_cast<std::int16_t>(v);
-      return;
-    }
-    c.beep();
-  }
+  askUntilValid(
+      p.console, [] {}, "UT_Hours, UT_Minutes ", true, kTwoNumbers,
+      [&p](const Answer& v) {
+        p.clock.hourUT = v.at(0).number;
+        p.clock.minuteUT = v.at(1).number;
+        // Hour 24 is allowed: the clock carries it into the next day.
+        return wholeWithin(p.clock.hourUT, 0, 24) && wholeWithin(p.clock.minuteUT, 0, 59);
+      });
 }
 
 void askDuration(Program& p) {
@@ -102,40 +69,70 @@ void askDuration(Program& p) {
   c.printLine();
   c.printLine("Simulated duration should be:");
   c.printLine();
-  for (;;) {
-    c.flushTypeAhead();
-    const auto v = c.askLine("Days, Hours, Minutes ", true, kThreeNumbers);
-    const double days = v.at(0).number, hours = v.at(1).number, minutes = v.at(2).number;
-    if (!(isWhole(days) && days >= 0 && wholeWithin(hours, 0, 23) && wholeWithin(minutes, 0, 59))) {
-      c.beep();
-      continue;
-    }
-    r.durationDays = days;
-    r.durationHours = hours;
-    r.durationMinutes = minutes;
-    r.durationTotal = (days * 24 + hours) * 60 + minutes;
-    r.elapsedMinutes = 0;
-    c.printLine();
-    c.printLine();
-    // A run shows at least one interval.
-    if (r.durationTotal < r.intervalMinutes) {
-      c.beep();
-      continue;
-    }
-    break;
-  }
+  askUntilValid(
+      c, [] {}, "Days, Hours, Minutes ", true, kThreeNumbers,
+      [&](const Answer& v) {
+        const double days = v.at(0).number, hours = v.at(1).number, minutes = v.at(2).number;
+        if (!(isWhole(days) && days >= 0 && wholeWithin(hours, 0, 23) &&
+              wholeWithin(minutes, 0, 59))) {
+          return false;
+        }
+        r.durationDays = days;
+        r.durationHours = hours;
+        r.durationMinutes = minutes;
+        r.durationTotal = (days * 24 + hours) * 60 + minutes;
+        r.elapsedMinutes = 0;
+        c.printLine();
+        c.printLine();
+        return r.durationTotal >= r.intervalMinutes;  // a run shows at least one interval
+      });
   c.printLine("Initial run mode is continous");
   r.runMode = RunMode::Continuous;
   c.printLine();
   c.printLine();
   c.printLine("Initial printer state is off");
-  // Off-screen old positions: the first step's erasing draws nothing.
-  for (std::size_t i = 1; i <= 4; ++i) {
-    p.satellites.prevX[i] = 128;
-    p.satellites.prevY[i] = 97;
-  }
+  p.screen.prevX.fill(kNoDotX);
+  p.screen.prevY.fill(kNoDotY);
   ephemeris::addTimeOfDay(p.clock);
   c.flushTypeAhead();
+}
+
+}  // namespace
+
+void startingValuesDialog(Program& p) {
+  auto& c = p.console;
+  p.run.printerOn = false;
+  p.run.screenDrawn = 0;
+  // The element table itself belongs to the theory; the body names come with it.
+  ephemeris::SatelliteElements elements;
+  ephemeris::loadElements(elements, p.labels);
+  c.setTextMode(40);
+  if (p.display == DisplayChoice::Colour) c.setColours(7, 4, 5);
+  askStartDate(p);
+  askStartTime(p);
+  for (ShadowTrack& t : p.screen.track) t.trackSet = 0;
+  askInterval(p);
+  askDuration(p);
+}
+
+void askInterval(Program& p) {
+  auto& c = p.console;
+  auto& r = p.run;
+  const auto prepare = [&] {
+    c.printLine();
+    c.printLine();
+    r.startHour = p.clock.hourUT;
+    r.startMinute = p.clock.minuteUT;
+  };
+  askUntilValid(c, prepare, "Interval (+- 1 to 60 minutes) ", true, kOneNumber,
+                [&r](const Answer& answer) {
+                  const double v = answer.at(0).number;
+                  if (!(isWhole(v) && v != 0 && std::fabs(v) <= 60)) return false;
+                  r.backwards = v < 0 ? 1 : 0;
+                  r.intervalMinutes = std::fabs(v);
+                  r.intervalSigned = static_cast<std::int16_t>(v);
+                  return true;
+                });
 }
 
 }  // namespace galilean::program

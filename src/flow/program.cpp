@@ -1,7 +1,21 @@
 // The whole program, from start-up to the exit screen.
 #include "flow/program.h"
 
+#include "ephemeris/classic_theory.h"
+
 namespace galilean::program {
+
+namespace {
+
+// Immutable, so one instance serves every Program.
+const ephemeris::ClassicTheory& classicTheory() {
+  static const ephemeris::ClassicTheory theory;
+  return theory;
+}
+
+}  // namespace
+
+Program::Program(console::Console& c) : Program(c, classicTheory()) {}
 
 void runProgram(Program& p) {
   startUp(p);

@@ -4,15 +4,14 @@
 #include <cmath>
 #include <string>
 
-#include "flow/program.h"
+#include "flow/flow.h"
+#include "screens/screens.h"
 
 namespace galilean::program {
 
 namespace {
 
-using console::FieldKind;
-
-constexpr std::array<FieldKind, 1> kOneText{FieldKind::Text};
+using console::kOneText;
 
 // The closing notice of the exit screen.  The third line starts at column 63
 // of 80, so it holds at most 18 characters.
@@ -24,14 +23,6 @@ constexpr const char* kClosingLine3 = "Good observing!";
 enum class StepEnd { DelayAndAdvance, AdvanceOnly, NewRun, Exit };
 
 bool durationUsedUp(const RunSettings& r) { return std::fabs(r.elapsedMinutes) > r.durationTotal; }
-
-// The 80-column text screen of the termination question and the exit screen.
-void setEndScreen(Program& p) {
-  auto& c = p.console;
-  c.setTextMode(80);
-  if (p.display == DisplayChoice::Colour) c.setColours(0, 6);
-  c.clearScreen();
-}
 
 // Reads the key of one step into lastKey; false when a continuous run found
 // none.  Manual mode, and the step after a "W" in continuous mode, wait for a
@@ -49,7 +40,7 @@ bool readCommandKey(Program& p) {
 // True when the user confirms with exactly "@".
 bool terminationDialog(Program& p) {
   auto& c = p.console;
-  setEndScreen(p);
+  setUpTextPage(p);
   c.clearScreen();
   c.moveCursor(12, 1);
   c.printLine("To verify proram termination type @.");
@@ -59,7 +50,7 @@ bool terminationDialog(Program& p) {
   return answer.at(0).text == "@";
 }
 
-StepEnd dispatchCommand(Program& p) {
+StepEnd dispatchCommand(Program& p, const theory::Configuration& now) {
   auto& r = p.run;
   const char key = r.lastKey.size() == 1 ? r.lastKey[0] : '\0';
   switch (key) {
@@ -77,8 +68,10 @@ StepEnd dispatchCommand(Program& p) {
     case 'P':
     case 'p':
       r.printerOn = true;
-      for (std::size_t i = 1; i <= 4; ++i) p.satellites.printedState[i] = p.satellites.state[i];
-      printPredictions(p);
+      for (std::size_t i = 1; i <= theory::kMoonCount; ++i) {
+        p.printer.printedState[i] = now.moon[i].state;
+      }
+      printPredictions(p, now);
       break;
     case 'Q':
     case 'q':
@@ -119,17 +112,19 @@ StepEnd dispatchCommand(Program& p) {
   return StepEnd::DelayAndAdvance;
 }
 
+void endScreens(Program& p, bool durationUsedUp);
+
 }  // namespace
 
 RunOutcome runLoop(Program& p) {
   auto& r = p.run;
   while (!durationUsedUp(r)) {
     buildDateTimeLine(p);
-    ephemeris::computeEphemeris(p.clock.dayCount, p.elements, p.planet, p.satellites);
-    drawRunStep(p);
-    if (r.printerOn) printPredictions(p);
+    const theory::Configuration now = p.theory.at(theory::Instant{p.clock.dayCount});
+    drawRunStep(p, now);
+    if (r.printerOn) printPredictions(p, now);
 
-    const StepEnd end = readCommandKey(p) ? dispatchCommand(p) : StepEnd::DelayAndAdvance;
+    const StepEnd end = readCommandKey(p) ? dispatchCommand(p, now) : StepEnd::DelayAndAdvance;
     if (end == StepEnd::NewRun) return RunOutcome::NewRun;
     if (end == StepEnd::Exit) {
       endScreens(p, false);
@@ -142,10 +137,12 @@ RunOutcome runLoop(Program& p) {
   return RunOutcome::Exit;
 }
 
+namespace {
+
 void endScreens(Program& p, bool durationIsUsedUp) {
   auto& c = p.console;
   if (durationIsUsedUp) {
-    setEndScreen(p);
+    setUpTextPage(p);
     c.clearScreen();
     c.moveCursor(11, 1);
     c.printLine("Simulated time elapsed. Program terminated.");
@@ -157,8 +154,7 @@ void endScreens(Program& p, bool durationIsUsedUp) {
   }
 
   if (p.printer.printerUsed == 1) {
-    c.toPrinter();
-    c.printLine("\f");
+    c.printer().writeLine("\f");
   }
   c.moveCursor(15, 1);
   c.printLine(kClosingLine1);
@@ -172,22 +168,6 @@ void endScreens(Program& p, bool durationIsUsedUp) {
   c.askLine("To return to the system - press any key.", false, kOneText);
 }
 
-void waitSeconds(Program& p, std::int16_t n) {
-  auto& c = p.console;
-  // The seconds counted never reach 60, so a longer wait could never end.
-  if (n <= 0) return;
-  if (n > 59) n = 59;
-  int start = c.clockSeconds();
-  for (;;) {
-    const int now = c.clockSeconds();
-    if (now < start) {
-      // The minute has turned over: the seconds already waited are not counted.
-      start = c.clockSeconds();
-      continue;
-    }
-    if (now - start >= n) return;
-    c.idleUntilNextSecond();
-  }
-}
+}  // namespace
 
 }  // namespace galilean::program

@@ -3,15 +3,15 @@
 #include <array>
 #include <string>
 
-#include "flow/program.h"
+#include "flow/flow.h"
+#include "screens/screens.h"
 
 namespace galilean::program {
 
 namespace {
 
-using console::FieldKind;
-
-constexpr std::array<FieldKind, 1> kOneText{FieldKind::Text};
+using console::kOneText;
+using Answer = std::vector<console::FieldValue>;
 
 // The title in the ordinary 8x8 text font on row 25; the banner scans its
 // pixels and enlarges them.
@@ -23,7 +23,16 @@ constexpr const char* kCreditLine1 = "Phenomena of Jupiter Satellites";
 constexpr const char* kCreditLine2 = "Predicting and picturing the moons";
 
 // The first character of an answer; an empty answer stays empty.
-char firstCharacter(const std::string& answer) { return answer.empty() ? '\0' : answer[0]; }
+char firstCharacter(const Answer& answer) {
+  const std::string& text = answer.at(0).text;
+  return text.empty() ? '\0' : text[0];
+}
+
+void enlargeTitleWord(Program& p, std::int16_t firstRow, std::int16_t fromX, std::int16_t toX,
+                      std::int16_t blockCode);
+void showTitleBanner(Program& p);
+void chooseDisplay(Program& p);
+void openingMenu(Program& p);
 
 }  // namespace
 
@@ -37,7 +46,6 @@ void startUp(Program& p) {
   p.screen.crossingDays[3] = 0.14599417688299435;
   p.screen.crossingDays[4] = 0.19340818607805949;
 
-  c.keyLegendOff();
   c.setGraphicsMode(640);
   c.clearScreen();
   showTitleBanner(p);
@@ -51,6 +59,8 @@ void startUp(Program& p) {
   p.run.delaySeconds = 0;
   p.printer.printerUsed = 0;
 }
+
+namespace {
 
 void showTitleBanner(Program& p) {
   auto& c = p.console;
@@ -83,33 +93,26 @@ void enlargeTitleWord(Program& p, std::int16_t firstRow, std::int16_t fromX, std
 
 void chooseDisplay(Program& p) {
   auto& c = p.console;
-  for (;;) {
-    c.flushTypeAhead();
+  const auto prepare = [&c] {
     c.moveCursor(1, 18);
     c.printLine("For a graphic/colour screen        enter C.");
     c.moveCursor(2, 18);
-    const auto answer = c.askLine("For a graphic/Black & White screen enter B. ", false, kOneText);
-    const char first = firstCharacter(answer.at(0).text);
-    if (first == 'C' || first == 'c') {
-      p.display = DisplayChoice::Colour;
-      p.colours = ColourSet{3, 1, 2, 3};
-      c.setGraphicsMode(320, true);
-      return;
-    }
-    if (first == 'B' || first == 'b') {
-      p.display = DisplayChoice::BlackWhite;
-      p.colours = ColourSet{1, 0, 0, 1};
-      c.setGraphicsMode(320, false);
-      return;
-    }
-    c.beep();
-  }
+  };
+  askUntilValid(c, prepare, "For a graphic/Black & White screen enter B. ", false, kOneText,
+                [&](const Answer& answer) {
+                  const char first = firstCharacter(answer);
+                  const bool colour = first == 'C' || first == 'c';
+                  if (!colour && first != 'B' && first != 'b') return false;
+                  p.display = colour ? DisplayChoice::Colour : DisplayChoice::BlackWhite;
+                  p.colours = colour ? ColourSet{3, 1, 2, 3} : ColourSet{1, 0, 0, 1};
+                  c.setGraphicsMode(320, colour);
+                  return true;
+                });
 }
 
 void openingMenu(Program& p) {
   auto& c = p.console;
-  for (;;) {
-    c.flushTypeAhead();
+  const auto prepare = [&c] {
     c.clearScreen();
     c.moveCursor(5, 1);
     c.printLine("For an Explanations and instructions");
@@ -122,17 +125,17 @@ void openingMenu(Program& p) {
     c.printLine(std::string(35, '-'));
     c.moveCursor(23, 4);
     c.printLine(kCreditLine2);
-    c.flushTypeAhead();
     c.moveCursor(10, 1);
-    const auto answer = c.askLine("(E or S)", true, kOneText);
-    const char first = firstCharacter(answer.at(0).text);
-    if (first == 'S' || first == 's') return;
-    if (first == 'E' || first == 'e') {
-      showInstructions(p);
-      return;
-    }
-    c.beep();
-  }
+  };
+  bool instructions = false;
+  askUntilValid(c, prepare, "(E or S)", true, kOneText, [&instructions](const Answer& answer) {
+    const char first = firstCharacter(answer);
+    instructions = first == 'E' || first == 'e';
+    return instructions || first == 'S' || first == 's';
+  });
+  if (instructions) showInstructions(p);
 }
+
+}  // namespace
 
 }  // namespace galilean::program

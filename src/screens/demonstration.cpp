@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "flow/program.h"
+#include "screens/pages.h"
 
 namespace galilean::program {
 
@@ -104,7 +104,6 @@ void showDemonstration(Program& p) {
   Console& c = p.console;
   const bool colour = p.display != DisplayChoice::BlackWhite;
   for (;;) {
-    c.keyLegendOff();
     c.setGraphicsMode(320);          // the colour burst stays as chosen at start
     if (colour) c.setColours(1, 0);  // blue background; 1 green, 2 red, 3 brown
     c.clearScreen();
@@ -136,18 +135,15 @@ void showDemonstration(Program& p) {
 
     c.flushTypeAhead();
     c.moveCursor(25, 1);
-    const std::array<FieldKind, 1> fields{FieldKind::Text};
     const auto reply = c.askLine(
         colour ? "To Repeat, type R. ENTER to Continue. " : "Type R to repeat, ENTER to continue. ",
-        false, fields);
+        false, console::kOneText);
     const std::string answer = reply.empty() ? std::string() : reply.front().text;
     if (!answer.empty() && (answer.front() == 'R' || answer.front() == 'r')) continue;
     break;
   }
 
-  c.setTextMode(80);
-  if (colour) c.setColours(0, 6);  // black on brown, as the instruction pages
-  c.clearScreen();
+  setUpTextPage(p);
   printPageHeading(p);
 }
 

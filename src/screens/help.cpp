@@ -1,66 +1,57 @@
 // The help screen: the current values of the run with the commands that
 // change them, and the list of command keys.
-#include <array>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
 
-#include "flow/program.h"
+#include "screens/screens.h"
 
 namespace galilean::program {
+
+namespace {
+
+// A number in its standard form (when there is one) and the text after it.
+struct ValuePart {
+  std::optional<double> number;
+  std::string_view text;
+};
+
+// One row of the current values: the label, the values, and the letters of
+// the commands that change them, all starting in column 71.
+void valueRow(console::Console& c, std::string_view label, std::initializer_list<ValuePart> parts,
+              std::string_view letters) {
+  constexpr int kLetterColumn = 71;
+  c.printText(label);
+  for (const ValuePart& part : parts) {
+    if (part.number) c.printNumber(*part.number);
+    c.printText(part.text);
+  }
+  c.tabTo(kLetterColumn);
+  c.printLine(letters);
+}
+
+}  // namespace
 
 void showHelpScreen(Program& p) {
   auto& c = p.console;
   const auto& r = p.run;
-  c.setTextMode(80);
-  if (p.display == DisplayChoice::Colour) c.setColours(0, 6);
-  c.clearScreen();
+  setUpTextPage(p);
 
-  // The command letters of the value rows all start in column 71.
-  constexpr int kLetterColumn = 71;
   c.printLine("HELP and CURRENT VALUES:                      To be changed using the . command");
-
-  c.printText("Start of run (UT):     ");
-  c.printNumber(r.startYear);
-  c.printText("/");
-  c.printNumber(r.startMonth);
-  c.printText("/");
-  c.printNumber(r.startDay);
-  c.printText("   ");
-  c.printNumber(r.startHour);
-  c.printText("h ");
-  c.printNumber(r.startMinute);
-  c.printText("m");
-  c.tabTo(kLetterColumn);
-  c.printLine("N");
-
-  c.printText("Interval of inquiry:   ");
-  c.printNumber(r.intervalSigned);
-  c.printText(" mins");
-  c.tabTo(kLetterColumn);
-  c.printLine("I");
-
-  c.printText("Simulated Duration:    ");
-  c.printNumber(r.durationDays);
-  c.printText("d ");
-  c.printNumber(r.durationHours);
-  c.printText("h ");
-  c.printNumber(r.durationMinutes);
-  c.printText("m");
-  c.tabTo(kLetterColumn);
-  c.printLine("N");
-
-  c.printText("Delay value (in secs): ");
-  c.printNumber(r.delaySeconds);
-  c.tabTo(kLetterColumn);
-  c.printLine("F / S");
-
-  c.printText("Program mode is:        ");
-  c.printText(r.runMode == RunMode::Continuous ? "Continous" : "Manual");
-  c.tabTo(kLetterColumn);
-  c.printLine("C / M");
-
-  c.printText("Printer is:             ");
-  c.printText(r.printerOn ? "On" : "Off");
-  c.tabTo(kLetterColumn);
-  c.printLine("P / Q");
+  valueRow(c, "Start of run (UT):     ",
+           {{r.startYear, "/"},
+            {r.startMonth, "/"},
+            {r.startDay, "   "},
+            {r.startHour, "h "},
+            {r.startMinute, "m"}},
+           "N");
+  valueRow(c, "Interval of inquiry:   ", {{r.intervalSigned, " mins"}}, "I");
+  valueRow(c, "Simulated Duration:    ",
+           {{r.durationDays, "d "}, {r.durationHours, "h "}, {r.durationMinutes, "m"}}, "N");
+  valueRow(c, "Delay value (in secs): ", {{r.delaySeconds, ""}}, "F / S");
+  valueRow(c, "Program mode is:        ",
+           {{std::nullopt, r.runMode == RunMode::Continuous ? "Continous" : "Manual"}}, "C / M");
+  valueRow(c, "Printer is:             ", {{std::nullopt, r.printerOn ? "On" : "Off"}}, "P / Q");
 
   c.printLine();
   c.printLine("COMMANDS");
@@ -87,8 +78,7 @@ void showHelpScreen(Program& p) {
 
   c.flushTypeAhead();
   c.moveCursor(25, 1);
-  constexpr std::array<console::FieldKind, 1> kOneText{console::FieldKind::Text};
-  c.askLine("To resume, press the ENTER key.", false, kOneText);
+  c.askLine("To resume, press the ENTER key.", false, console::kOneText);
   c.clearScreen();
 }
 

@@ -5,8 +5,10 @@
 // written with printText fills its row; a text that does not fit behind
 // another starts on the next row).
 #include <array>
+#include <iterator>
+#include <span>
 
-#include "flow/program.h"
+#include "screens/pages.h"
 
 namespace galilean::program {
 
@@ -186,8 +188,7 @@ constexpr PageItem kPage5[] = {
      "Interval. N, will prompt for a New set of variables, while T will terminate the"},  // row 16
     {kLine, "run."},                                                                      // row 17
 };
-template <std::size_t N>
-void printPage(Console& c, const PageItem (&page)[N]) {
+void printPage(Console& c, std::span<const PageItem> page) {
   for (const PageItem& item : page) {
     if (item.operation == kText) {
       c.printText(item.text);
@@ -197,12 +198,24 @@ void printPage(Console& c, const PageItem (&page)[N]) {
   }
 }
 
-void setUpPageScreen(Program& p) {
+void pausePage(Program& p, FieldKind kind) {
   Console& c = p.console;
-  c.setTextMode(80);
-  if (p.display != DisplayChoice::BlackWhite) c.setColours(0, 6);  // black on brown
-  c.clearScreen();
+  c.flushTypeAhead();
+  c.moveCursor(25, 1);
+  const std::array<FieldKind, 1> fields{kind};
+  c.askLine("To continue, press the ENTER key.", false, fields);  // the reply is discarded
 }
+
+// The pages in order, each with the kind of field its pause reads (the first
+// two take a number, so a letter there gets "Redo from start").
+struct Page {
+  std::span<const PageItem> items;
+  FieldKind pause;
+};
+constexpr Page kPages[] = {
+    {kPage1, FieldKind::Integer16}, {kPage2, FieldKind::Integer16}, {kPage3, FieldKind::Text},
+    {kPage4, FieldKind::Text},      {kPage5, FieldKind::Text},
+};
 
 }  // namespace
 
@@ -214,42 +227,18 @@ void printPageHeading(Program& p) {
   c.printLine("===============================================");
 }
 
-void pausePage(Program& p, FieldKind kind) {
-  Console& c = p.console;
-  c.flushTypeAhead();
-  c.moveCursor(25, 1);
-  const std::array<FieldKind, 1> fields{kind};
-  c.askLine("To continue, press the ENTER key.", false, fields);  // the reply is discarded
-}
-
 void showInstructions(Program& p) {
-  Console& c = p.console;
-  setUpPageScreen(p);
-
-  printPageHeading(p);
-  printPage(c, kPage1);
-  pausePage(p, FieldKind::Integer16);
-
-  showDemonstration(p);  // hands back a cleared page screen with the heading
-
-  printPageHeading(p);
-  printPage(c, kPage2);
-  pausePage(p, FieldKind::Integer16);
-  c.clearScreen();
-
-  printPageHeading(p);
-  printPage(c, kPage3);
-  pausePage(p, FieldKind::Text);
-  c.clearScreen();
-
-  printPageHeading(p);
-  printPage(c, kPage4);
-  pausePage(p, FieldKind::Text);
-  c.clearScreen();
-
-  printPageHeading(p);
-  printPage(c, kPage5);
-  pausePage(p, FieldKind::Text);
+  setUpTextPage(p);
+  for (std::size_t n = 0; n < std::size(kPages); ++n) {
+    if (n == 1) {
+      showDemonstration(p);  // hands back a cleared page screen with the heading
+    } else if (n > 1) {
+      p.console.clearScreen();
+    }
+    printPageHeading(p);
+    printPage(p.console, kPages[n].items);
+    pausePage(p, kPages[n].pause);
+  }
 }
 
 }  // namespace galilean::program

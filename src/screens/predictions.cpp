@@ -4,13 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "flow/program.h"
+#include "screens/screens.h"
 
 namespace galilean::program {
 
 namespace {
-
-using console::Console;
 
 constexpr const char* kPageHeading[] = {
     "Predictions for the Phenomena of the Satellites of Jupiter.",
@@ -29,20 +27,21 @@ constexpr int kLinesPerPage = 58;
 
 // One position stands for two Jupiter radii, west (positive X) to the left;
 // Jupiter stands at position 15 over whatever lies there.
-std::string buildLongitudeLine(const Program& p) {
+std::string buildLongitudeLine(const Program& p, const theory::Configuration& now) {
   std::string line(kLongitudeLength, ' ');
   for (char body : p.screen.weConfiguration) {
     if (body < '1' || body > '4') continue;  // "J", placed last
     const auto m = static_cast<std::size_t>(body - '0');
-    const double x = p.satellites.prevX[m];  // X itself is spent by the W-E ordering
+    const double x = now.moon[m].X;
     double position = std::nearbyint(kJupiterPosition - x / 2);
     // A satellite's distance keeps it within 2 to 28; the clamp only keeps a
     // wild value inside the line.
     if (!(position >= 1)) position = 1;
     if (position > kLongitudeLength) position = kLongitudeLength;
     const auto at = static_cast<std::size_t>(position) - 1;
-    const std::string symbol =
-        p.satellites.state[m] == 5 ? p.labels.eclipseLetters[m] : std::string(1, body);
+    const std::string symbol = now.moon[m].state == theory::state::kEclipse
+                                   ? p.labels.eclipseLetters[m]
+                                   : std::string(1, body);
     line[at] = line[at] == ' ' ? (symbol.empty() ? body : symbol[0]) : 'X';
   }
   line[kJupiterPosition - 1] = 'J';
@@ -57,16 +56,13 @@ const std::string& transitionLabel(const Program& p, int from, int to) {
 
 }  // namespace
 
-void printPredictions(Program& p) {
+void printPredictions(Program& p, const theory::Configuration& now) {
   if (p.run.intervalSigned <= 0) return;  // nothing is logged while time runs backwards
-  Console& c = p.console;
+  console::LinePrinter& printer = p.console.printer();
   PrinterLog& log = p.printer;
 
   if (log.printerHeaderState == 0) {
-    for (const char* line : kPageHeading) {
-      c.toPrinter();
-      c.printLine(line);
-    }
+    for (const char* line : kPageHeading) printer.writeLine(line);
     log.printerLineCount = 7;
   }
   if (log.printerUsed == 0) {
@@ -74,40 +70,32 @@ void printPredictions(Program& p) {
     log.printerUsed = 1;
   }
   if (log.printerHeaderState == -1) {
-    c.toPrinter();
-    c.printText("::: Current accuracy (interval) = ");
-    c.toPrinter();
-    c.printNumber(p.run.intervalSigned);
-    c.toPrinter();
-    c.printLine("mins");
-    c.toPrinter();
-    c.printLine();
+    printer.writeText("::: Current accuracy (interval) = ");
+    printer.writeNumber(p.run.intervalSigned);
+    printer.writeLine("mins");
+    printer.writeLine();
     log.printerLineCount = static_cast<std::int16_t>(log.printerLineCount + 3);
   }
   log.printerHeaderState = 1;
 
   std::string eventText;
   for (std::size_t i = 1; i <= 4; ++i) {
-    auto& printed = p.satellites.printedState[i];
-    const std::int16_t state = p.satellites.state[i];
+    auto& printed = log.printedState[i];
+    const std::int16_t state = now.moon[i].state;
     if (state == printed) continue;
     eventText +=
-        Console::formatNumber(static_cast<double>(i)) + ": " + transitionLabel(p, printed, state);
+        console::formatNumber(static_cast<double>(i)) + ": " + transitionLabel(p, printed, state);
     printed = state;
   }
   if (eventText.empty()) return;
 
-  c.toPrinter();
-  c.printText(p.screen.dateTimeLine + " " + buildLongitudeLine(p) + " ");
-  c.toPrinter();
-  c.tabTo(kPhenomenaColumn);
-  c.toPrinter();
-  c.printLine(eventText);
+  printer.writeText(p.screen.dateTimeLine + " " + buildLongitudeLine(p, now) + " ");
+  printer.tabTo(kPhenomenaColumn);
+  printer.writeLine(eventText);
 
   log.printerLineCount = static_cast<std::int16_t>(log.printerLineCount + 1);
   if (log.printerLineCount >= kLinesPerPage) {
-    c.toPrinter();
-    c.printLine("\f");
+    printer.writeLine("\f");
     log.printerHeaderState = 0;
   }
 }

@@ -1,10 +1,11 @@
 // The run screen: the date-time line of a step, the animated picture of
 // Jupiter with the satellites' dots and the shadows crossing the disk, the
 // table of X, Y and phenomena, and the west-to-east configuration.
+#include <array>
 #include <cmath>
 #include <string>
 
-#include "flow/program.h"
+#include "screens/screens.h"
 
 namespace galilean::program {
 
@@ -12,15 +13,33 @@ namespace {
 
 using console::Console;
 
-// The planet's centre and the box that planetImage keeps: 4.5 pixels stand for
-// one Jupiter radius, so the disk of radius 4 fits in 9x9 pixels.
+// The planet's centre (text row 13, column 17) and the box that planetImage
+// keeps: 4.5 pixels stand for one Jupiter radius, so the disk, a circle of
+// radius 4 pixels, fits in 9x9 pixels.
 constexpr int kCentreX = 128;
 constexpr int kCentreY = 97;
-constexpr int kBoxLeft = 124;
-constexpr int kBoxTop = 93;
-constexpr int kBoxRight = 132;
-constexpr int kBoxBottom = 101;
+constexpr int kPlanetRadiusPixels = 4;
+constexpr int kBoxLeft = kCentreX - kPlanetRadiusPixels;
+constexpr int kBoxTop = kCentreY - kPlanetRadiusPixels;
+constexpr int kBoxRight = kCentreX + kPlanetRadiusPixels;
+constexpr int kBoxBottom = kCentreY + kPlanetRadiusPixels;
 constexpr double kPixelsPerRadius = 4.5;
+// The dot's row is worked out as 208 - (111 - 4.5 Y), which is 97 + 4.5 Y but
+// rounds differently at some half pixels; the program has always drawn it so.
+constexpr double kRowBase = 208;
+constexpr double kRowOffset = kRowBase - kCentreY;
+// In trackDays the shadow's dot would move 2.25 half chords: it reaches the
+// west end after 2/2.25 of them and waits there until the passage ends.
+constexpr double kHalfChordsPerTrack = 2.25;
+// Rows of the table of X, Y and phenomena: satellite i on row 19 + i.
+constexpr int kTableRow = 19;
+// The date-time line on row 9, two columns further left for a Julian date,
+// whose line is four characters longer; the W-E order inside its brackets.
+constexpr int kDateRow = 9;
+constexpr int kDateColumn = 6;
+constexpr int kJulianDateColumn = 4;
+constexpr int kOrderRow = 17;
+constexpr int kOrderColumn = 24;
 
 // Rounds to the nearest pixel, halves to the even neighbour (std::nearbyint
 // under the default rounding mode).  Values far off the screen, or not
@@ -32,8 +51,8 @@ int toPixel(double v) {
 }
 
 // West (positive X) lies to the left, north (positive Y) downwards.
-int pixelColumn(double x) { return toPixel(128 - kPixelsPerRadius * x); }
-int pixelRow(double y) { return toPixel(208 - (111 - kPixelsPerRadius * y)); }
+int pixelColumn(double x) { return toPixel(kCentreX - kPixelsPerRadius * x); }
+int pixelRow(double y) { return toPixel(kRowBase - (kRowOffset - kPixelsPerRadius * y)); }
 
 bool insidePlanetBox(int x, int y) {
   return x >= kBoxLeft && x <= kBoxRight && y >= kBoxTop && y <= kBoxBottom;
@@ -50,7 +69,7 @@ void appendTwoDigits(std::string& line, double v) {
     line += static_cast<char>('0' + n / 10 % 10);
     line += static_cast<char>('0' + n % 10);
   } else {
-    line += Console::formatNumber(hundredPlus).substr(2, 2);
+    line += console::formatNumber(hundredPlus).substr(2, 2);
   }
 }
 
@@ -95,18 +114,18 @@ void setUpRunScreen(Program& p) {
   }
 
   if (colour) {
-    c.drawCircle(kCentreX, kCentreY, 4, p.colours.jupiterColour);
+    c.drawCircle(kCentreX, kCentreY, kPlanetRadiusPixels, p.colours.jupiterColour);
     c.fillArea(kCentreX, kCentreY, p.colours.jupiterColour, p.colours.jupiterColour);
   } else {
-    c.drawCircle(kCentreX, kCentreY, 4);
+    c.drawCircle(kCentreX, kCentreY, kPlanetRadiusPixels);
     c.fillArea(kCentreX, kCentreY);
   }
   p.screen.planetImage = c.saveImage(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom);
 
   for (int i = 1; i <= 4; ++i) {
-    c.moveCursor(19 + i, 1);
+    c.moveCursor(kTableRow + i, 1);
     c.printFormatted("#", i);
-    c.moveCursor(19 + i, 32);
+    c.moveCursor(kTableRow + i, 32);
     c.printFormatted("#", i);
   }
 
@@ -126,92 +145,16 @@ const std::string& stateLabel(const Program& p, int state) {
   return p.labels.stateLabels[static_cast<std::size_t>(state)];
 }
 
-}  // namespace
-
-void buildDateTimeLine(Program& p) {
-  const auto& clock = p.clock;
-  // Built in place: the line keeps its storage from step to step.
-  std::string& line = p.screen.dateTimeLine;
-  line = Console::formatNumber(clock.currentYear);
-  line += '/';
-  appendTwoDigits(line, clock.currentMonth);
-  line += '/';
-  appendTwoDigits(line, clock.currentDay);
-  if (clock.gregorianFlag == 0) line += "(JC)";
-  line += "  ";
-  appendTwoDigits(line, clock.hourUT);
-  line += "h ";
-  appendTwoDigits(line, clock.minuteUT);
-  line += "m UT ";
-}
-
-void drawRunStep(Program& p) {
-  if (p.run.screenDrawn != 1) setUpRunScreen(p);
-  Console& c = p.console;
-  auto& sat = p.satellites;
-  const bool colour = p.display != DisplayChoice::BlackWhite;
-
-  c.moveCursor(9, p.clock.gregorianFlag == 1 ? 6 : 4);
-  c.printText(p.screen.dateTimeLine);
-
-  // Dots outside the planet box are erased one by one; those inside vanish
-  // when the clean planet is put back.
-  for (std::size_t i = 1; i <= 4; ++i) {
-    const int x = pixelColumn(sat.prevX[i]);
-    const int y = pixelRow(sat.prevY[i]);
-    if (!insidePlanetBox(x, y)) c.plotBackground(x, y);
-  }
-  c.putImage(kBoxLeft, kBoxTop, p.screen.planetImage);
-
-  for (int i = 1; i <= 4; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    const int state = sat.state[k];
-    if (state != 3 && state != 4) p.screen.track[k].trackSet = 0;
-    if (state == 2 || state == 5 || state == 7) continue;  // hidden by or in the planet's shadow
-    const bool inTransit = state == 1 || state == 4;
-    const int x = pixelColumn(sat.X[k]);
-    const int y = pixelRow(sat.Y[k]);
-    p.screen.dotColour = inTransit ? p.colours.transitColour : p.colours.freeColour;
-    if (colour) {
-      c.plotPoint(x, y, p.screen.dotColour);
-    } else if (inTransit) {
-      c.plotBackground(x, y);  // a black hole in the white disk
-    } else {
-      c.plotForeground(x, y);
-    }
-    if (state == 3 || state == 4) drawShadowDot(p, i, y);
-  }
-
-  for (int i = 1; i <= 4; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    c.moveCursor(19 + i, 3);
-    c.printFormatted("+###.###", sat.X[k]);
-    c.moveCursor(19 + i, 12);
-    c.printFormatted("+##.###", sat.Y[k]);
-    c.moveCursor(19 + i, 23);
-    c.printLine(stateLabel(p, sat.state[k]));
-    sat.prevX[k] = sat.X[k];
-    sat.prevY[k] = sat.Y[k];
-  }
-
-  computeWeConfiguration(p);
-  c.moveCursor(17, 24);
-  c.printText(p.screen.weConfiguration);
-  c.printLine(")");
-}
-
 // The shadow dot enters at the east end of the disk's chord at the satellite's
 // height and moves west at a speed fixed by the satellite's crossing time, from
 // the first step at which the run sees the passage.  When that first step finds
 // the satellite at or beyond the disk's height (|Y| >= 1, possible while only
 // the shadow is on the disk) the chord has no width: the passage is tracked
 // without a dot until it ends.
-void drawShadowDot(Program& p, int i, int dotRow) {
-  const auto k = static_cast<std::size_t>(i);
+void drawShadowDot(Program& p, std::size_t k, double satelliteY, int dotRow) {
   ShadowTrack& t = p.screen.track[k];
   if (t.trackSet != 1) {
-    const double y = p.satellites.Y[k];
-    const double underRoot = 1 - y * y;
+    const double underRoot = 1 - satelliteY * satelliteY;
     t.halfChord = underRoot > 0 ? kPixelsPerRadius * std::sqrt(underRoot) : 0;
     t.trackDays = p.screen.crossingDays[k] * t.halfChord / kPixelsPerRadius;
     t.trackStart = p.clock.dayCount;
@@ -222,7 +165,7 @@ void drawShadowDot(Program& p, int i, int dotRow) {
   if (!(t.halfChord > 0) || !(t.trackDays > 0)) return;
 
   const double f = (p.clock.dayCount - t.trackStart) / t.trackDays;
-  double x = t.eastEnd - t.halfChord * 2.25 * f;
+  double x = t.eastEnd - t.halfChord * kHalfChordsPerTrack * f;
   if (x < t.westEnd) {
     x = t.westEnd;
   } else if (x > t.eastEnd) {
@@ -236,17 +179,98 @@ void drawShadowDot(Program& p, int i, int dotRow) {
   }
 }
 
-// Orders the five bodies by decreasing X, west to east; a tie keeps the lower
-// index.  -50 lies below every X a satellite can have, so each body is taken
-// once; afterwards X of 1-5 are all -50 until the next step computes them.
-void computeWeConfiguration(Program& p) {
-  auto& X = p.satellites.X;
+}  // namespace
+
+void buildDateTimeLine(Program& p) {
+  const auto& clock = p.clock;
+  // Built in place: the line keeps its storage from step to step.
+  std::string& line = p.screen.dateTimeLine;
+  line = console::formatNumber(clock.currentYear);
+  line += '/';
+  appendTwoDigits(line, clock.currentMonth);
+  line += '/';
+  appendTwoDigits(line, clock.currentDay);
+  if (clock.gregorianFlag == 0) line += "(JC)";
+  line += "  ";
+  appendTwoDigits(line, clock.hourUT);
+  line += "h ";
+  appendTwoDigits(line, clock.minuteUT);
+  line += "m UT ";
+}
+
+void drawRunStep(Program& p, const theory::Configuration& now) {
+  if (p.run.screenDrawn != 1) setUpRunScreen(p);
+  Console& c = p.console;
+  RunScreen& screen = p.screen;
+  const bool colour = p.display != DisplayChoice::BlackWhite;
+
+  c.moveCursor(kDateRow, p.clock.gregorianFlag == 1 ? kDateColumn : kJulianDateColumn);
+  c.printText(screen.dateTimeLine);
+
+  // Dots outside the planet box are erased one by one; those inside vanish
+  // when the clean planet is put back.
+  for (std::size_t i = 1; i <= theory::kMoonCount; ++i) {
+    const int x = pixelColumn(screen.prevX[i]);
+    const int y = pixelRow(screen.prevY[i]);
+    if (!insidePlanetBox(x, y)) c.plotBackground(x, y);
+  }
+  c.putImage(kBoxLeft, kBoxTop, screen.planetImage);
+
+  namespace state = theory::state;
+  for (std::size_t k = 1; k <= theory::kMoonCount; ++k) {
+    const theory::MoonConfiguration& moon = now.moon[k];
+    const int s = moon.state;
+    const bool shadowOnDisk = s == state::kShadowTransit || s == state::kTransitAndShadow;
+    if (!shadowOnDisk) screen.track[k].trackSet = 0;
+    if (s == state::kOccultation || s == state::kEclipse || s == state::kOccultationAndEclipse) {
+      continue;  // hidden by or in the planet's shadow
+    }
+    const bool inTransit = s == state::kTransit || s == state::kTransitAndShadow;
+    const int x = pixelColumn(moon.X);
+    const int y = pixelRow(moon.Y);
+    screen.dotColour = inTransit ? p.colours.transitColour : p.colours.freeColour;
+    if (colour) {
+      c.plotPoint(x, y, screen.dotColour);
+    } else if (inTransit) {
+      c.plotBackground(x, y);  // a black hole in the white disk
+    } else {
+      c.plotForeground(x, y);
+    }
+    if (shadowOnDisk) drawShadowDot(p, k, moon.Y, y);
+  }
+
+  for (std::size_t k = 1; k <= theory::kMoonCount; ++k) {
+    const theory::MoonConfiguration& moon = now.moon[k];
+    const int row = kTableRow + static_cast<int>(k);
+    c.moveCursor(row, 3);
+    c.printFormatted("+###.###", moon.X);
+    c.moveCursor(row, 12);
+    c.printFormatted("+##.###", moon.Y);
+    c.moveCursor(row, 23);
+    c.printLine(stateLabel(p, moon.state));
+    screen.prevX[k] = moon.X;
+    screen.prevY[k] = moon.Y;
+  }
+
+  computeWeConfiguration(p, now);
+  c.moveCursor(kOrderRow, kOrderColumn);
+  c.printText(screen.weConfiguration);
+  c.printLine(")");
+}
+
+// Orders the five bodies by decreasing X, west to east, Jupiter (body 5) at
+// X = 0; a tie keeps the lower index.  -50 lies below every X a satellite can
+// have, so a body taken is marked with it and each is taken once.
+void computeWeConfiguration(Program& p, const theory::Configuration& now) {
+  constexpr std::size_t kBodies = theory::kMoonCount + 1;
+  std::array<double, kBodies + 1> X{};  // index 1-5
+  for (std::size_t i = 1; i <= theory::kMoonCount; ++i) X[i] = now.moon[i].X;
   std::string& order = p.screen.weConfiguration;  // rebuilt in place
   order.clear();
-  for (int n = 0; n < 5; ++n) {
+  for (std::size_t n = 0; n < kBodies; ++n) {
     double best = X[1];
     std::size_t k = 1;
-    for (std::size_t j = 2; j <= 5; ++j) {
+    for (std::size_t j = 2; j <= kBodies; ++j) {
       if (X[j] > best) {
         best = X[j];
         k = j;

@@ -37,8 +37,7 @@ class FilePrinterTest : public ::testing::Test {
     FakeFrontend frontend;
     Console console(frontend, printer);
     try {
-      console.toPrinter();
-      console.printLine(line);
+      console.printer().writeLine(line);
     } catch (const PrinterFailure& e) {
       return e.what();
     }

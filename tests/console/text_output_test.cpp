@@ -40,7 +40,6 @@ TEST_F(TextOutput, FillingTheLastColumnWrapsOnlyAtTheNextCharacter) {
 
 TEST_F(TextOutput, LineEndsOnRows24And25ScrollTheWindowOnly) {
   console.setTextMode(80);
-  console.keyLegendOff();
   for (int row = 1; row <= 24; ++row) {
     console.moveCursor(row, 1);
     console.printText("row " + std::to_string(row));
@@ -102,7 +101,6 @@ TEST_F(TextOutput, GraphicsTextIsDrawnWithTheFontInTheTextColour) {
 }
 
 TEST_F(TextOutput, ClearScreenKeepsRow25InTextModesButNotInGraphics) {
-  console.keyLegendOff();
   console.setTextMode(40);
   console.setColours(0, 6);
   console.moveCursor(1, 1);
@@ -124,7 +122,6 @@ TEST_F(TextOutput, ClearScreenKeepsRow25InTextModesButNotInGraphics) {
 }
 
 TEST_F(TextOutput, ModeChangeClearsAllAndRestoresDefaultColours) {
-  console.keyLegendOff();
   console.setTextMode(40);
   console.setColours(7, 4, 5);
   console.moveCursor(25, 3);
@@ -168,7 +165,7 @@ TEST(FormatNumber, StandardForms) {
   const std::pair<double, const char*> cases[] = {
       {1582, " 1582"}, {-9998, "-9998"}, {100 + 7, " 107"}, {0, " 0"}, {-44, "-44"}, {5, " 5"},
   };
-  for (const auto& [value, text] : cases) EXPECT_EQ(Console::formatNumber(value), text) << value;
+  for (const auto& [value, text] : cases) EXPECT_EQ(formatNumber(value), text) << value;
 }
 
 TEST(FormatPicture, Pictures) {
@@ -190,7 +187,7 @@ TEST(FormatPicture, Pictures) {
       {"#", 12, "%12"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Console::formatPicture(c.picture, c.value), c.text) << c.picture << " " << c.value;
+    EXPECT_EQ(formatPicture(c.picture, c.value), c.text) << c.picture << " " << c.value;
   }
 }
 
@@ -219,29 +216,26 @@ TEST_F(TextOutput, TabToOnTheScreen) {
   EXPECT_EQ(cursorOf(console), (Cursor{3, 1}));
 }
 
-TEST_F(TextOutput, PrinterRoutingLastsUpToTheLineEnd) {
-  console.toPrinter();
-  console.printText(std::string(59, 'x'));
-  EXPECT_EQ(console.printerColumn(), 60);
-  console.tabTo(56);
-  console.printText("a");
-  console.toPrinter();  // in force already: no change
-  console.printLine("b");
+TEST_F(TextOutput, PrinterTabsAndLinesApartFromTheScreen) {
+  LinePrinter& p = console.printer();
+  p.writeText(std::string(59, 'x'));
+  EXPECT_EQ(p.column(), 60);
+  p.tabTo(56);
+  p.writeText("a");
+  p.writeLine("b");
   console.printLine("screen");
-  console.toPrinter();
-  console.printLine("\f");
+  p.writeLine("\f");
   EXPECT_EQ(printer.bytes(), std::string(59, 'x') + "\r\n" + std::string(55, ' ') + "ab\r\n\f\r\n");
   EXPECT_EQ(rowText(console, 1), "screen");
-  EXPECT_FALSE(console.printerRouted());
+  EXPECT_EQ(p.column(), 1);
 }
 
 TEST_F(TextOutput, PrinterLinesAre80ColumnsAndNeverScroll) {
-  console.toPrinter();
-  console.printText(std::string(75, 'a'));
-  console.printText("0123456789");  // does not fit: new line first
-  console.printLine();
-  console.toPrinter();
-  console.printLine(std::string(85, 'b'));  // longer than a line: continues on the next
+  LinePrinter& p = console.printer();
+  p.writeText(std::string(75, 'a'));
+  p.writeText("0123456789");  // does not fit: new line first
+  p.writeLine();
+  p.writeLine(std::string(85, 'b'));  // longer than a line: continues on the next
   EXPECT_EQ(printer.bytes(), std::string(75, 'a') + "\r\n0123456789\r\n" + std::string(80, 'b') +
                                  "\r\n" + std::string(5, 'b') + "\r\n");
   EXPECT_EQ(cursorOf(console), (Cursor{1, 1}));

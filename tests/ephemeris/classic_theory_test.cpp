@@ -55,6 +55,28 @@ TEST(ClassicTheory, MarginsAgreeWithTheStates) {
   EXPECT_GT(phenomenaSeen, 100);
 }
 
+// In front of the planet (or nearer the Sun than it) is where the cosine of
+// the orbital angle is positive, exactly, also next to 90 and 270 degrees.
+TEST(ClassicTheory, InFrontWhereTheCosineOfTheAngleIsPositive) {
+  const ClassicTheory classic;
+  SatelliteElements elements;
+  LabelTables labels;
+  loadElements(elements, labels);
+  const double k = elements.radiansPerDegree;
+  int nearQuadrature = 0;
+  for (double d = 42369; d < 42389; d += 1.0 / 1440) {
+    PlanetGeometry planet;
+    SatelliteState satellites;
+    const theory::Configuration c = classic.at(Instant{d}, planet, satellites);
+    for (std::size_t i = 1; i <= 4; ++i) {
+      ASSERT_EQ(c.moon[i].inFront, std::cos(satellites.u[i] * k) > 0) << d << " " << i;
+      ASSERT_EQ(c.moon[i].shadowInFront, std::cos(satellites.uSun[i] * k) > 0) << d << " " << i;
+      nearQuadrature += std::fabs(std::fabs(satellites.u[i] - 180) - 90) < 1e-2;
+    }
+  }
+  EXPECT_GT(nearQuadrature, 0);
+}
+
 TEST(ClassicTheory, CoversTheDialogsYears) {
   const ClassicTheory classic;
   EXPECT_TRUE(classic.covers(Instant{0}));

@@ -93,8 +93,8 @@ TEST(StartingValuesDialog, FillsTheRunAndResetsWhatANewRunResets) {
   EXPECT_EQ(r.lastKey, "N");     // kept across runs
   for (std::size_t i = 1; i <= 4; ++i) {
     EXPECT_EQ(f.p.screen.track[i].trackSet, 0) << i;
-    EXPECT_EQ(f.p.satellites.prevX[i], 128) << i;
-    EXPECT_EQ(f.p.satellites.prevY[i], 97) << i;
+    EXPECT_EQ(f.p.screen.prevX[i], 128) << i;
+    EXPECT_EQ(f.p.screen.prevY[i], 97) << i;
   }
   // 2000 January 1.0 is Julian day 2451544.5; hour 24 adds one whole day,
   // added once.

@@ -10,6 +10,7 @@
 #include "flow/program.h"
 #include "platform/headless.h"
 #include "platform/keyscript.h"
+#include "screens/screens.h"
 
 namespace galilean::program {
 namespace {

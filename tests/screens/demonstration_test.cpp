@@ -6,6 +6,7 @@
 #include <string>
 
 #include "screens/fake_frontend.h"
+#include "screens/pages.h"
 
 namespace galilean::program {
 namespace {

@@ -11,6 +11,8 @@
 #include "console/printer.h"
 #include "ephemeris/ephemeris.h"
 #include "flow/program.h"
+#include "screens/screens.h"
+#include "theory/theory.h"
 
 namespace galilean::testing {
 
@@ -50,13 +52,13 @@ struct TestProgram {
                        std::string keys = {})
       : frontend(std::move(keys)), console(frontend, printer), p(console) {
     ephemeris::initLabelTables(p.labels);
-    ephemeris::loadElements(p.elements, p.labels);
+    ephemeris::SatelliteElements elements;
+    ephemeris::loadElements(elements, p.labels);
     p.screen.crossingDays = {0, 0.09180826048067323, 0.11560084369553461, 0.14599417688299435,
                              0.19340818607805949};
     p.display = display;
     const bool colour = display == program::DisplayChoice::Colour;
     p.colours = colour ? program::ColourSet{3, 1, 2, 3} : program::ColourSet{1, 0, 0, 1};
-    console.keyLegendOff();
     console.setGraphicsMode(320, colour);
     p.clock.gregorianFlag = 1;
     p.clock.currentYear = 2000;
@@ -68,35 +70,32 @@ struct TestProgram {
     p.run.intervalMinutes = 60;
     // Every satellite far off the screen and the disk, in state 0.
     for (std::size_t i = 1; i <= 4; ++i) {
-      p.satellites.prevX[i] = 128;
-      p.satellites.prevY[i] = 97;
-      p.satellites.X[i] = 40 + static_cast<double>(i);
-      p.satellites.Y[i] = 0;
+      p.screen.prevX[i] = 128;
+      p.screen.prevY[i] = 97;
+      next.moon[i].X = 40 + static_cast<double>(i);
+      next.moon[i].Y = 0;
     }
-    p.satellites.X[5] = 0;
   }
 
   // Sets satellite i for the next step.
   void place(int i, double x, double y, int state) {
     const auto k = static_cast<std::size_t>(i);
-    p.satellites.X[k] = x;
-    p.satellites.Y[k] = y;
-    p.satellites.state[k] = static_cast<std::int16_t>(state);
+    next.moon[k].X = x;
+    next.moon[k].Y = y;
+    next.moon[k].state = static_cast<std::int16_t>(state);
   }
 
-  // One step of the run screen, as the run loop draws it; X of 1-5 are spent
-  // by the W-E ordering, so they are put back from prevX for the next step.
+  // One step of the run screen, as the run loop draws it.
   void step() {
     program::buildDateTimeLine(p);
-    program::drawRunStep(p);
-    for (std::size_t i = 1; i <= 4; ++i) p.satellites.X[i] = p.satellites.prevX[i];
-    p.satellites.X[5] = 0;
+    program::drawRunStep(p, next);
   }
 
   FakeFrontend frontend;
   console::MemoryPrinter printer;
   console::Console console;
   program::Program p;
+  theory::Configuration next;  // what the next step shows
 };
 
 }  // namespace galilean::testing

@@ -25,19 +25,16 @@ const std::string kHeading =
     "\r\n";
 const std::string kAccuracy60 = "::: Current accuracy (interval) =  60 mins\r\n\r\n";
 
-// Puts the satellites at X (the run screen has ordered them and kept X in
-// prevX) with their states; `printed` are the states last logged.
+// Puts the satellites at X with their states, ordered as the run screen
+// orders them; `printed` are the states last logged.
 void setStep(TestProgram& t, std::array<double, 4> x, std::array<int, 4> state,
              std::array<int, 4> printed) {
-  auto& s = t.p.satellites;
   for (std::size_t i = 1; i <= 4; ++i) {
-    s.X[i] = x[i - 1];
-    s.prevX[i] = x[i - 1];
-    s.state[i] = static_cast<std::int16_t>(state[i - 1]);
-    s.printedState[i] = static_cast<std::int16_t>(printed[i - 1]);
+    t.next.moon[i].X = x[i - 1];
+    t.next.moon[i].state = static_cast<std::int16_t>(state[i - 1]);
+    t.p.printer.printedState[i] = static_cast<std::int16_t>(printed[i - 1]);
   }
-  s.X[5] = 0;
-  computeWeConfiguration(t.p);
+  computeWeConfiguration(t.p, t.next);
   buildDateTimeLine(t.p);
 }
 
@@ -63,9 +60,9 @@ TEST(Predictions, HeadingStateMachineOnAStepWithoutChange) {
   };
   for (const Case& k : cases) {
     TestProgram t;
-    t.p.printer = {k.lineCount, k.headerState, k.used};
+    t.p.printer = {k.lineCount, k.headerState, k.used, {}};
     setStep(t, {5, 6, 7, 8}, {0, 0, 0, 0}, {0, 0, 0, 0});
-    printPredictions(t.p);
+    printPredictions(t.p, t.next);
     EXPECT_EQ(t.printer.bytes(), k.expected) << k.name;
     EXPECT_EQ(t.p.printer.printerLineCount, k.countAfter) << k.name;
     EXPECT_EQ(t.p.printer.printerHeaderState, 1) << k.name;
@@ -77,11 +74,11 @@ TEST(Predictions, NegativeIntervalPrintsAndChangesNothing) {
   TestProgram t;
   t.p.run.intervalSigned = -10;
   setStep(t, {5, 6, 7, 8}, {1, 0, 3, 0}, {0, 2, 0, 0});
-  printPredictions(t.p);
+  printPredictions(t.p, t.next);
   EXPECT_EQ(t.printer.bytes(), "");
   EXPECT_EQ(t.p.printer.printerHeaderState, 0);
   EXPECT_EQ(t.p.printer.printerUsed, 0);
-  EXPECT_EQ(t.p.satellites.printedState, (std::array<std::int16_t, 5>{0, 0, 2, 0, 0}));
+  EXPECT_EQ(t.p.printer.printedState, (std::array<std::int16_t, 5>{0, 0, 2, 0, 0}));
 }
 
 // One position of the longitude line stands for two radii, west to the left;
@@ -113,9 +110,9 @@ TEST(Predictions, LongitudeLine) {
   };
   for (const Case& k : cases) {
     TestProgram t;
-    t.p.printer = {20, 1, 1};
+    t.p.printer = {20, 1, 1, {}};
     setStep(t, k.x, k.state, {0, 0, 0, 0});
-    printPredictions(t.p);
+    printPredictions(t.p, t.next);
     const std::string& bytes = t.printer.bytes();
     ASSERT_GE(bytes.size(), 55u) << k.name;
     EXPECT_EQ(bytes.substr(0, 25), " 2000/01/01  12h 00m UT  ") << k.name;
@@ -148,14 +145,14 @@ TEST(Predictions, EventLineLayout) {
   };
   for (const Case& k : cases) {
     TestProgram t;
-    t.p.printer = {20, 1, 1};
+    t.p.printer = {20, 1, 1, {}};
     t.p.clock.gregorianFlag = k.gregorian;
     setStep(t, {14, 16, 18, 20}, k.state, {0, 0, 0, 0});
-    printPredictions(t.p);
+    printPredictions(t.p, t.next);
     EXPECT_EQ(t.printer.bytes(), k.expected) << k.name;
     EXPECT_EQ(t.p.printer.printerLineCount, 21) << k.name;
     for (std::size_t i = 1; i <= 4; ++i) {
-      EXPECT_EQ(t.p.satellites.printedState[i], k.state[i - 1]) << k.name;
+      EXPECT_EQ(t.p.printer.printedState[i], k.state[i - 1]) << k.name;
     }
   }
 }
@@ -189,10 +186,10 @@ TEST(Predictions, PageLengths) {
   };
   for (const Case& k : cases) {
     TestProgram t;
-    t.p.printer = {0, k.headerState, k.used};
+    t.p.printer = {0, k.headerState, k.used, {}};
     for (int n = 0; n < 160; ++n) {
       setStep(t, {5, 6, 7, 8}, {n % 2 == 0 ? 1 : 0, 0, 0, 0}, {n % 2 == 0 ? 0 : 1, 0, 0, 0});
-      printPredictions(t.p);
+      printPredictions(t.p, t.next);
     }
     EXPECT_EQ(eventLinesPerPage(t.printer.bytes()), k.expected) << k.name;
   }

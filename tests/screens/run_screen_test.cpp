@@ -44,7 +44,7 @@ TEST(DateTimeLine, TwoDigitFieldsAndTheJulianMark) {
   }
 }
 
-TEST(WeConfiguration, OrdersWestToEastAndSpendsX) {
+TEST(WeConfiguration, OrdersWestToEastAndLeavesXAlone) {
   struct Case {
     double x1, x2, x3, x4;
     const char* expected;
@@ -57,10 +57,12 @@ TEST(WeConfiguration, OrdersWestToEastAndSpendsX) {
   };
   for (const Case& k : cases) {
     TestProgram t;
-    t.p.satellites.X = {0, k.x1, k.x2, k.x3, k.x4, 0};
-    computeWeConfiguration(t.p);
+    const double x[] = {k.x1, k.x2, k.x3, k.x4};
+    for (std::size_t i = 1; i <= 4; ++i) t.next.moon[i].X = x[i - 1];
+    const theory::Configuration before = t.next;
+    computeWeConfiguration(t.p, t.next);
     EXPECT_EQ(t.p.screen.weConfiguration, k.expected);
-    for (std::size_t i = 1; i <= 5; ++i) EXPECT_EQ(t.p.satellites.X[i], -50) << i;
+    for (std::size_t i = 1; i <= 4; ++i) EXPECT_EQ(t.next.moon[i].X, before.moon[i].X) << i;
   }
 }
 

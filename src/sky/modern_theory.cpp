@@ -70,15 +70,20 @@ StateVector jupiterFromErfa(double dayTT) {
 }
 
 // Days from J2000 in TT (TDB: the difference, below 2 ms, moves Jupiter 30 m).
+// The states at whole days are kept in a small table, so that a reader
+// going back and forth over a few weeks (an event finder following the four
+// moons, Callisto's conjunctions eight days apart) computes each day once.
 class CellCache {
  public:
-  explicit CellCache(StateVector (*source)(double)) : source_(source) {}
+  explicit CellCache(StateVector (*source)(double)) : source_(source) {
+    nodeDay_.fill(std::numeric_limits<double>::quiet_NaN());
+  }
   StateVector at(double dayTT) {
     const double start = std::floor(dayTT);
     if (start != start_) {
       start_ = start;
-      first_ = source_(start);
-      last_ = source_(start + 1);
+      first_ = node(start);
+      last_ = node(start + 1);
     }
     const double s = dayTT - start;
     const double s2 = s * s, s3 = s2 * s;
@@ -92,9 +97,23 @@ class CellCache {
   }
 
  private:
+  static constexpr std::size_t kNodes = 64;
+
+  StateVector node(double day) {
+    const double slotDay = std::fmod(day, static_cast<double>(kNodes));
+    const auto slot = static_cast<std::size_t>(slotDay < 0 ? slotDay + kNodes : slotDay);
+    if (nodeDay_[slot] != day) {
+      nodeDay_[slot] = day;
+      nodes_[slot] = source_(day);
+    }
+    return nodes_[slot];
+  }
+
   StateVector (*source_)(double);
   double start_ = std::numeric_limits<double>::quiet_NaN();
   StateVector first_, last_;
+  std::array<double, kNodes> nodeDay_;
+  std::array<StateVector, kNodes> nodes_{};
 };
 
 StateVector earthAt(double dayTT) {
@@ -164,6 +183,17 @@ double onLitDisk(const AlongView& v, Vec3 towardsObserver, Vec3 light) {
 // unit sphere, positive there (the moon is off the disk or many radii from the
 // planet) and equal to the other at height zero.
 double farSide(const AlongView& v) { return v.radius - 1; }
+
+// A point behind the planet as seen from a point source at `distance` along
+// the axis (stretched radii): its distance from the axis scaled onto the
+// plane through the planet's centre, where the source's rays graze the unit
+// sphere at radius 1 (to 1 / distance^2, 1e-9).  The planet's shadow widens
+// behind it as the rays from the Sun spread: by 0.24 % (170 km, some 20 s of
+// a contact) at Callisto's distance.
+AlongView seenFromSun(const AlongView& v, double distance) {
+  const double scale = distance / (distance - v.height);
+  return {scale * v.offAxis, scale * v.radius, v.height};
+}
 double wrongSide(const AlongView& v) { return std::hypot(v.radius, v.height) - 1; }
 
 std::int16_t stateCode(bool transit, bool occultation, bool shadowTransit, bool eclipse) {
@@ -189,6 +219,7 @@ struct Frame {
   Vec3 pole;
   Vec3 towardsEarth;  // stretched unit vectors from Jupiter
   Vec3 towardsSun;
+  double sunDistance = 0;  // stretched radii
   SkyPlane earthView;
 };
 
@@ -214,7 +245,9 @@ Frame frameAt(theory::Instant t) {
   f.geometry.jupiterVelocityAUPerDay = jupiter.velocityAUPerDay;
   f.geometry.jupiterPole = f.pole;
   f.towardsEarth = unit(stretched(-f.geometry.earthToJupiterAU, f.pole));
-  f.towardsSun = unit(stretched(-f.geometry.sunToJupiterAU, f.pole));
+  const Vec3 jupiterToSun = stretched(-f.geometry.sunToJupiterAU, f.pole);
+  f.sunDistance = norm(jupiterToSun);
+  f.towardsSun = (1 / f.sunDistance) * jupiterToSun;
   f.earthView = skyPlane(f.geometry.earthToJupiterAU, f.pole);
   return f;
 }
@@ -261,7 +294,8 @@ theory::MoonConfiguration moonIn(Frame& f, int moon) {
   const Vec3 eclipsed =
       stretched(g.jovicentricAU + (behind / kLightAUPerDay) * f.jupiterVelocity, f.pole);
   const AlongView fromSun = alongView(eclipsed, f.towardsSun);
-  m.margins.eclipse = fromSun.height > 0 ? wrongSide(fromSun) : farSide(fromSun);
+  m.margins.eclipse =
+      fromSun.height > 0 ? wrongSide(fromSun) : farSide(seenFromSun(fromSun, f.sunDistance));
 
   // The shadow on the planet, cast by the moon one moon-to-Jupiter light
   // time before Jupiter's retarded instant.

@@ -120,30 +120,44 @@ bool observableAt(const MoonConfiguration& m, Kind kind) {
 // slope from the geometry: from a guess within a minute or so it lands within
 // the tolerance in two or three evaluations.  The last step is taken without
 // evaluating where it lands: the secant's error there is far below the step,
-// itself below the tolerance.  Nothing when it strays from [lo, hi] or does
-// not settle (a margin with a kink, a guess far off): the caller then
-// brackets the contact.
+// itself below the tolerance.  Once two evaluations straddle the contact and
+// a step would leave them (a margin that bends sharply, as a transit's does
+// near the terminator, where the contact is not at the limb the guess
+// assumes), the Illinois method finishes inside them.  Nothing when the
+// steps stray from [lo, hi] before that: the caller then brackets the
+// contact.
 template <typename F>
 std::optional<Sample> secant(const theory::Theory& theory, int moon, F f, double guess,
                              double slopePerDay, double lo, double hi, double tolerance) {
   constexpr int kMaxEvaluations = 6;
-  Sample previous{guess, 0, theory.moonAt(Instant{guess}, moon)};
-  previous.value = f(previous.configuration);
+  std::optional<Sample> below, above;  // the latest evaluations on each side
+  auto evaluate = [&](double t) {
+    Sample s{t, 0, theory.moonAt(Instant{t}, moon)};
+    s.value = f(s.configuration);
+    (s.value < 0 ? below : above) = s;
+    return s;
+  };
+  auto inside = [](double t, double a, double b) {
+    return t > std::min(a, b) && t < std::max(a, b);
+  };
+  Sample previous = evaluate(guess);
   double t = guess - previous.value / slopePerDay;
   for (int evaluation = 1; evaluation < kMaxEvaluations; ++evaluation) {
-    if (!(t > lo && t < hi)) return std::nullopt;
-    Sample now{t, 0, theory.moonAt(Instant{t}, moon)};
-    now.value = f(now.configuration);
-    if (now.value == previous.value) return std::nullopt;
+    if (!inside(t, lo, hi)) break;
+    const Sample now = evaluate(t);
+    if (now.value == previous.value) break;
     const double next = t - now.value * (t - previous.t) / (now.value - previous.value);
-    if (std::fabs(next - t) < tolerance) {
-      if (!(next > lo && next < hi)) return std::nullopt;
-      now.t = next;
-      return now;
+    const bool bracketed = below && above;
+    if (bracketed && !inside(next, below->t, above->t)) break;
+    if (std::fabs(next - t) < tolerance && inside(next, lo, hi)) {
+      Sample root = now;
+      root.t = next;
+      return root;
     }
     previous = now;
     t = next;
   }
+  if (below && above) return illinois(theory, moon, f, *below, *above, tolerance);
   return std::nullopt;
 }
 

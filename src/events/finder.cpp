@@ -157,8 +157,34 @@ std::optional<Sample> secant(const theory::Theory& theory, int moon, F f, double
     previous = now;
     t = next;
   }
-  if (below && above) return illinois(theory, moon, f, *below, *above, tolerance);
-  return std::nullopt;
+  if (!(below && above)) return std::nullopt;
+  // Illinois steps inside the straddling pair, until one moves the estimate
+  // by less than the tolerance (the method converges faster than linearly,
+  // so the estimate is then within the tolerance).
+  Sample a = *below, b = *above;
+  double estimate = b.t;
+  int side = 0;
+  for (int evaluation = 0; evaluation < 100; ++evaluation) {
+    const double u = b.t - b.value * (b.t - a.t) / (b.value - a.value);
+    if (!inside(u, a.t, b.t)) break;
+    const bool settled = std::fabs(u - estimate) < tolerance;
+    estimate = u;
+    if (settled) break;
+    Sample c{u, 0, theory.moonAt(Instant{u}, moon)};
+    c.value = f(c.configuration);
+    if (c.value == 0) return c;
+    if ((c.value < 0) != (b.value < 0)) {
+      a = b;
+      side = 0;
+    } else {
+      a.value *= 0.5;
+      if (++side > 2) a.value *= 0.5;
+    }
+    b = c;
+  }
+  Sample root = b;
+  root.t = estimate;
+  return root;
 }
 
 // The conjunctions of one satellite as seen from the Earth (transits and
@@ -206,7 +232,7 @@ class Stream {
     const double lo = lastConjunction_ + 2 * step_, hi = *predicted_ + step_;
     if (!(hi < theory_.lastInstant().dayCount)) return std::nullopt;
     Sample a = sampleX(*predicted_);
-    double t = a.t + a.value / speedPerDay_;
+    double t = a.t - a.value / speedPerDay_;
     for (int evaluation = 0; evaluation < 4; ++evaluation) {
       if (!(t > lo && t < hi)) return std::nullopt;
       Sample b = sampleX(t);

@@ -43,13 +43,16 @@ constexpr double kRadiusAU = kJupiterEquatorialRadiusKm / kAUKm;
 // Stretch of the polar axis that makes the spheroid a sphere.
 constexpr double kPolarStretch = kJupiterEquatorialRadiusKm / kJupiterPolarRadiusKm;
 
-// ---- the Earth and Jupiter, interpolated over cells of one day --------------
+// ---- the Earth and Jupiter, interpolated over cells of two days -------------
 //
 // eraEpv00 costs some 30 microseconds; an event finder asks for many nearby
 // instants.  A cubic Hermite interpolation between the positions and
-// velocities at the ends of a one-day cell is good to 0.1 km for the Earth
-// (the Moon's pull, the fastest term, gives (2 pi / 27.3 d)^4 x 4670 km / 384
-// per day^4) and far better for Jupiter, so each thread keeps its last cells.
+// velocities at the ends of a cell of h days errs by at most (w h)^4 r / 384
+// for a motion of angular rate w and radius r: over two days 0.5 km for the
+// Earth (the Moon's pull, 4670 km at 2 pi / 27.3 d, and the orbit itself)
+// and far less for Jupiter, which moves the moons on the sky by a thousandth
+// of that.  So each thread keeps the cells it last used.
+constexpr double kCellDays = 2;
 
 struct StateVector {
   Vec3 positionAU;
@@ -70,26 +73,29 @@ StateVector jupiterFromErfa(double dayTT) {
 }
 
 // Days from J2000 in TT (TDB: the difference, below 2 ms, moves Jupiter 30 m).
-// The states at whole days are kept in a small table, so that a reader
-// going back and forth over a few weeks (an event finder following the four
-// moons, Callisto's conjunctions eight days apart) computes each day once.
+// The states at the cells' ends are kept in a small table, so that a reader
+// going back and forth over a few months (an event finder following the four
+// moons, Callisto's conjunctions eight days apart) computes each of them once.
 class CellCache {
  public:
   explicit CellCache(StateVector (*source)(double)) : source_(source) {
     nodeDay_.fill(std::numeric_limits<double>::quiet_NaN());
   }
   StateVector at(double dayTT) {
-    const double start = std::floor(dayTT);
+    const double start = kCellDays * std::floor(dayTT / kCellDays);
     if (start != start_) {
       start_ = start;
       first_ = node(start);
-      last_ = node(start + 1);
+      last_ = node(start + kCellDays);
     }
-    const double s = dayTT - start;
+    const double s = (dayTT - start) / kCellDays;
     const double s2 = s * s, s3 = s2 * s;
-    const double h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2,
-                 h11 = s3 - s2;
-    const double d00 = 6 * s2 - 6 * s, d10 = 3 * s2 - 4 * s + 1, d01 = -d00, d11 = 3 * s2 - 2 * s;
+    // The basis for a unit interval; the velocities scale by the cell's
+    // length going in and coming out.
+    const double h00 = 2 * s3 - 3 * s2 + 1, h10 = (s3 - 2 * s2 + s) * kCellDays,
+                 h01 = -2 * s3 + 3 * s2, h11 = (s3 - s2) * kCellDays;
+    const double d00 = (6 * s2 - 6 * s) / kCellDays, d10 = 3 * s2 - 4 * s + 1, d01 = -d00,
+                 d11 = 3 * s2 - 2 * s;
     return {h00 * first_.positionAU + h10 * first_.velocityAUPerDay + h01 * last_.positionAU +
                 h11 * last_.velocityAUPerDay,
             d00 * first_.positionAU + d10 * first_.velocityAUPerDay + d01 * last_.positionAU +
@@ -100,7 +106,7 @@ class CellCache {
   static constexpr std::size_t kNodes = 64;
 
   StateVector node(double day) {
-    const double slotDay = std::fmod(day, static_cast<double>(kNodes));
+    const double slotDay = std::fmod(day / kCellDays, static_cast<double>(kNodes));
     const auto slot = static_cast<std::size_t>(slotDay < 0 ? slotDay + kNodes : slotDay);
     if (nodeDay_[slot] != day) {
       nodeDay_[slot] = day;

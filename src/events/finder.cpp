@@ -33,6 +33,9 @@ constexpr double kConjunctionToleranceDays = 10.0 / 86400;
 // would move it by less than this: the contacts' guesses only need the
 // middle of the phenomenon and the speed there.
 constexpr double kConjunctionGuessDays = 60.0 / 86400;
+// A prediction this close to the conjunction (radii) is taken with one
+// Newton step, unevaluated: the coordinate's curvature there leaves seconds.
+constexpr double kShortcutRadii = 0.3;
 // Contacts whose guess lies this far outside the span are not refined: a
 // guess is minutes off at worst.
 constexpr double kSpanSlackDays = 0.1;
@@ -220,6 +223,12 @@ class Stream {
     return s;
   }
 
+  // The phenomenon a passage on this side of the planet can give.
+  Kind kindAt(const MoonConfiguration& m) const {
+    return view_ == View::Earth ? (m.inFront ? Kind::Transit : Kind::Occultation)
+                                : (m.shadowInFront ? Kind::Shadow : Kind::Eclipse);
+  }
+
   double clampToTheory(double t) const {
     return std::clamp(t, theory_.firstInstant().dayCount, theory_.lastInstant().dayCount);
   }
@@ -233,6 +242,15 @@ class Stream {
     if (!(hi < theory_.lastInstant().dayCount)) return std::nullopt;
     Sample a = sampleX(*predicted_);
     double t = a.t - a.value / speedPerDay_;
+    // Close to the conjunction and plainly inside a phenomenon: the Newton
+    // step is the conjunction to seconds (the coordinate is nearly linear
+    // there) and the evaluation serves as the middle of the phenomenon.
+    if (std::fabs(a.value) < kShortcutRadii && t > lo && t < hi &&
+        marginOf(a.configuration, kindAt(a.configuration)) < kGrazing) {
+      shortcutMiddle_ = a;
+      a.t = t;
+      return a;
+    }
     for (int evaluation = 0; evaluation < 4; ++evaluation) {
       if (!(t > lo && t < hi)) return std::nullopt;
       Sample b = sampleX(t);
@@ -288,6 +306,10 @@ class Stream {
       return;
     }
     const Sample c = *found;
+    // The evaluation nearest the conjunction: the conjunction itself, or the
+    // prediction the Newton step started from.
+    const Sample evaluated = shortcutMiddle_ ? *shortcutMiddle_ : c;
+    shortcutMiddle_.reset();
     lastConjunction_ = c.t;
     predicted_ = c.t + 4 * step_;  // half a period on
     cursor_ = c.t + step_;
@@ -296,17 +318,14 @@ class Stream {
       exhausted_ = true;
       return;
     }
-    const MoonConfiguration& mc = c.configuration;
-    const bool near = view_ == View::Earth ? mc.inFront : mc.shadowInFront;
-    const Kind kind = view_ == View::Earth ? (near ? Kind::Transit : Kind::Occultation)
-                                           : (near ? Kind::Shadow : Kind::Eclipse);
+    const Kind kind = kindAt(evaluated.configuration);
     if (!selection_.wants(moon_, kind)) return;
     // Every contact lies within an eighth of a period of the conjunction.
     if (c.t + step_ < from_) return;
 
     auto margin = [kind](const MoonConfiguration& k) { return marginOf(k, kind); };
-    Sample middle = c;
-    middle.value = margin(c.configuration);
+    Sample middle = evaluated;
+    middle.value = margin(evaluated.configuration);
     const bool grazing = !(middle.value < kGrazing);
     if (grazing) {
       if (!(middle.value < kNearMiss)) return;
@@ -319,7 +338,10 @@ class Stream {
     // middle, at the coordinate's speed there.  The orbit's curvature
     // (Io's path bends by 10 degrees across the disk) puts the guess a
     // minute or so off; the secant method does the rest.
-    const double depth = std::min(1.0, 1 + middle.value);
+    // The chord's depth at the conjunction, from a middle sampled beside it.
+    const double offset = coordinate(middle.configuration, view_);
+    const double depth = std::min(
+        1.0, std::sqrt(std::max(0.0, (1 + middle.value) * (1 + middle.value) - offset * offset)));
     const double halfChord = std::sqrt(std::max(0.0, 1 - depth * depth));
     const double speed = std::fabs(speedPerDay_);
     const double slope = speed * halfChord;
@@ -328,7 +350,7 @@ class Stream {
       const double farEnd = clampToTheory(middle.t + sign * step_);
       const double lo = std::min(middle.t, farEnd), hi = std::max(middle.t, farEnd);
       // A contact far outside the span is not refined.
-      const double guess = std::clamp(middle.t + sign * halfChord / speed, lo, hi);
+      const double guess = std::clamp(c.t + sign * halfChord / speed, lo, hi);
       if (guess < from_ - kSpanSlackDays || guess >= to_ + kSpanSlackDays) return;
       std::optional<Sample> root;
       if (!grazing && slope > 0 && std::isfinite(guess)) {
@@ -364,6 +386,7 @@ class Stream {
   // The coordinate's speed at the next conjunction, as guessed from the
   // last (radii a day).
   double speedPerDay_ = 0;
+  std::optional<Sample> shortcutMiddle_;
   bool exhausted_ = false;
   std::vector<Event> pending_;  // at most the two contacts of one phenomenon
 };

@@ -6,9 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,8 +103,6 @@ inline Comparison compareWithTable(const theory::Theory& theory,
       used[best] = true;
       result.differencesSeconds.push_back((found[best].instant.dayCount - p.dayCount) * 86400);
       result.matchedCodes.push_back(p.code);
-      if (std::getenv("GALILEAN_LIST"))
-        std::cout << p.code << " " << result.differencesSeconds.back() << "\n";
     }
   }
   const double first = table.front().dayCount - 0.5 / 1440,

@@ -22,7 +22,8 @@ std::vector<PublishedEvent> january2016() {
 void report(const char* theory, const Comparison& c) {
   std::cout << theory << " theory: " << c.differencesSeconds.size() << " matched, "
             << c.missing.size() << " missing, " << c.extra.size() << " extra, median "
-            << c.medianSeconds() << " s, worst " << c.worstSeconds() << " s\n";
+            << c.medianSeconds() << " s, worst " << c.worstSeconds() << " s (" << c.worstCode()
+            << ")\n";
 }
 
 TEST(PublishedTable, ClassicTheoryFindsEveryPublishedEventOf2016January) {

@@ -12,7 +12,8 @@
 //   great circles of that sphere seen along the stretched directions.  Over
 //   Jupiter's size the rays from the Earth or the Sun are parallel to 1e-4;
 // - transits on the sunlit part of the disk; shadows on the part facing the
-//   Earth; eclipses in the shadow of a point Sun, no atmosphere, seen on the
+//   Earth; eclipses in the shadow of a point Sun (the cone of its rays
+//   grazing the planet, which widens behind it), no atmosphere, seen on the
 //   Earth one moon-to-Earth light time later; a shadow on the planet seen one
 //   Jupiter-to-Earth light time later, the moon casting it one moon-to-
 //   Jupiter light time before that.

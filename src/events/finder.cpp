@@ -9,7 +9,6 @@ namespace galilean::events {
 
 namespace {
 
-using theory::Configuration;
 using theory::Instant;
 using theory::MoonConfiguration;
 
@@ -30,6 +29,16 @@ constexpr double kBracketFraction = 1.0 / 8;
 // phenomenon's middle from its contacts.
 constexpr double kContactToleranceDays = 0.05 / 86400;
 constexpr double kConjunctionToleranceDays = 10.0 / 86400;
+// A conjunction found by the predicted path is taken once the next step
+// would move it by less than this: the contacts' guesses only need the
+// middle of the phenomenon and the speed there.
+constexpr double kConjunctionGuessDays = 60.0 / 86400;
+// A prediction this close to the conjunction (radii) is taken with one
+// Newton step, unevaluated: the coordinate's curvature there leaves seconds.
+constexpr double kShortcutRadii = 0.3;
+// Contacts whose guess lies this far outside the span are not refined: a
+// guess is minutes off at worst.
+constexpr double kSpanSlackDays = 0.1;
 
 // A margin this deep at conjunction is a plain phenomenon.  Above it the
 // minimum is looked for explicitly: the margin's minimum stands beside the
@@ -48,14 +57,14 @@ double coordinate(const MoonConfiguration& m, View view) {
 struct Sample {
   double t = 0;
   double value = 0;
-  Configuration configuration;
+  MoonConfiguration configuration;
 };
 
 // Illinois (modified regula falsi) on a bracket whose ends have opposite
 // signs.  Returns the last evaluation, which lies within `tolerance` of the
 // root.
 template <typename F>
-Sample illinois(const theory::Theory& theory, F f, Sample a, Sample b, double tolerance) {
+Sample illinois(const theory::Theory& theory, int moon, F f, Sample a, Sample b, double tolerance) {
   Sample best = std::fabs(a.value) < std::fabs(b.value) ? a : b;
   int side = 0;
   for (int iteration = 0; iteration < 100 && std::fabs(b.t - a.t) > tolerance; ++iteration) {
@@ -63,7 +72,7 @@ Sample illinois(const theory::Theory& theory, F f, Sample a, Sample b, double to
     // Safeguard: a step outside the bracket (rounding) becomes bisection.
     const double lo = std::min(a.t, b.t), hi = std::max(a.t, b.t);
     if (!(t > lo && t < hi)) t = 0.5 * (a.t + b.t);
-    Sample c{t, 0, theory.at(Instant{t})};
+    Sample c{t, 0, theory.moonAt(Instant{t}, moon)};
     c.value = f(c.configuration);
     best = c;
     if (c.value == 0) return c;
@@ -82,10 +91,10 @@ Sample illinois(const theory::Theory& theory, F f, Sample a, Sample b, double to
 
 // Golden-section search for the smallest margin of a near miss.
 template <typename F>
-Sample minimum(const theory::Theory& theory, F f, double lo, double hi) {
+Sample minimum(const theory::Theory& theory, int moon, F f, double lo, double hi) {
   const double g = 0.5 * (std::sqrt(5.0) - 1);
   auto eval = [&](double t) {
-    Sample s{t, 0, theory.at(Instant{t})};
+    Sample s{t, 0, theory.moonAt(Instant{t}, moon)};
     s.value = f(s.configuration);
     return s;
   };
@@ -108,6 +117,77 @@ bool observableAt(const MoonConfiguration& m, Kind kind) {
   if (kind == Kind::Occultation) return !(m.margins.eclipse < 0);
   if (kind == Kind::Eclipse) return !(m.margins.occultation < 0);
   return true;
+}
+
+// The contact nearest a first guess by the secant method, started with a
+// slope from the geometry: from a guess within a minute or so it lands within
+// the tolerance in two or three evaluations.  The last step is taken without
+// evaluating where it lands: the secant's error there is far below the step,
+// itself below the tolerance.  Once two evaluations straddle the contact and
+// a step would leave them (a margin that bends sharply, as a transit's does
+// near the terminator, where the contact is not at the limb the guess
+// assumes), the Illinois method finishes inside them.  Nothing when the
+// steps stray from [lo, hi] before that: the caller then brackets the
+// contact.
+template <typename F>
+std::optional<Sample> secant(const theory::Theory& theory, int moon, F f, double guess,
+                             double slopePerDay, double lo, double hi, double tolerance) {
+  constexpr int kMaxEvaluations = 6;
+  std::optional<Sample> below, above;  // the latest evaluations on each side
+  auto evaluate = [&](double t) {
+    Sample s{t, 0, theory.moonAt(Instant{t}, moon)};
+    s.value = f(s.configuration);
+    (s.value < 0 ? below : above) = s;
+    return s;
+  };
+  auto inside = [](double t, double a, double b) {
+    return t > std::min(a, b) && t < std::max(a, b);
+  };
+  Sample previous = evaluate(guess);
+  double t = guess - previous.value / slopePerDay;
+  for (int evaluation = 1; evaluation < kMaxEvaluations; ++evaluation) {
+    if (!inside(t, lo, hi)) break;
+    const Sample now = evaluate(t);
+    if (now.value == previous.value) break;
+    const double next = t - now.value * (t - previous.t) / (now.value - previous.value);
+    const bool bracketed = below && above;
+    if (bracketed && !inside(next, below->t, above->t)) break;
+    if (std::fabs(next - t) < tolerance && inside(next, lo, hi)) {
+      Sample root = now;
+      root.t = next;
+      return root;
+    }
+    previous = now;
+    t = next;
+  }
+  if (!(below && above)) return std::nullopt;
+  // Illinois steps inside the straddling pair, until one moves the estimate
+  // by less than the tolerance (the method converges faster than linearly,
+  // so the estimate is then within the tolerance).
+  Sample a = *below, b = *above;
+  double estimate = b.t;
+  int side = 0;
+  for (int evaluation = 0; evaluation < 100; ++evaluation) {
+    const double u = b.t - b.value * (b.t - a.t) / (b.value - a.value);
+    if (!inside(u, a.t, b.t)) break;
+    const bool settled = std::fabs(u - estimate) < tolerance;
+    estimate = u;
+    if (settled) break;
+    Sample c{u, 0, theory.moonAt(Instant{u}, moon)};
+    c.value = f(c.configuration);
+    if (c.value == 0) return c;
+    if ((c.value < 0) != (b.value < 0)) {
+      a = b;
+      side = 0;
+    } else {
+      a.value *= 0.5;
+      if (++side > 2) a.value *= 0.5;
+    }
+    b = c;
+  }
+  Sample root = b;
+  root.t = estimate;
+  return root;
 }
 
 // The conjunctions of one satellite as seen from the Earth (transits and
@@ -138,13 +218,53 @@ class Stream {
 
  private:
   Sample sampleX(double t) const {
-    Sample s{t, 0, theory_.at(Instant{t})};
-    s.value = coordinate(s.configuration.moon[static_cast<std::size_t>(moon_)], view_);
+    Sample s{t, 0, theory_.moonAt(Instant{t}, moon_)};
+    s.value = coordinate(s.configuration, view_);
     return s;
+  }
+
+  // The phenomenon a passage on this side of the planet can give.
+  Kind kindAt(const MoonConfiguration& m) const {
+    return view_ == View::Earth ? (m.inFront ? Kind::Transit : Kind::Occultation)
+                                : (m.shadowInFront ? Kind::Shadow : Kind::Eclipse);
   }
 
   double clampToTheory(double t) const {
     return std::clamp(t, theory_.firstInstant().dayCount, theory_.lastInstant().dayCount);
+  }
+
+  // The next conjunction from the prediction half a period after the last:
+  // a Newton step on the coordinate with the speed it had at the last one
+  // (the other side of the orbit, the other direction), then secant steps.
+  std::optional<Sample> predictedConjunction() {
+    if (!predicted_ || !(speedPerDay_ != 0)) return std::nullopt;
+    const double lo = lastConjunction_ + 2 * step_, hi = *predicted_ + step_;
+    if (!(hi < theory_.lastInstant().dayCount)) return std::nullopt;
+    Sample a = sampleX(*predicted_);
+    double t = a.t - a.value / speedPerDay_;
+    // Close to the conjunction and plainly inside a phenomenon: the Newton
+    // step is the conjunction to seconds (the coordinate is nearly linear
+    // there) and the evaluation serves as the middle of the phenomenon.
+    if (std::fabs(a.value) < kShortcutRadii && t > lo && t < hi &&
+        marginOf(a.configuration, kindAt(a.configuration)) < kGrazing) {
+      shortcutMiddle_ = a;
+      a.t = t;
+      return a;
+    }
+    for (int evaluation = 0; evaluation < 4; ++evaluation) {
+      if (!(t > lo && t < hi)) return std::nullopt;
+      Sample b = sampleX(t);
+      if (b.value == a.value) return std::nullopt;
+      const double speed = (b.value - a.value) / (b.t - a.t);
+      const double next = b.t - b.value / speed;
+      a = b;
+      if (std::fabs(next - b.t) < kConjunctionGuessDays) {
+        speedPerDay_ = speed;
+        return b;
+      }
+      t = next;
+    }
+    return std::nullopt;
   }
 
   // Brackets the next sign change of the satellite's coordinate: from the
@@ -165,66 +285,93 @@ class Stream {
     }
   }
 
-  void advance() {
+  std::optional<Sample> bracketedConjunction() {
     Sample a, b;
-    if (!bracketNext(a, b)) {
+    if (!bracketNext(a, b)) return std::nullopt;
+    const View view = view_;
+    Sample c = illinois(
+        theory_, moon_, [view](const MoonConfiguration& k) { return coordinate(k, view); }, a, b,
+        kConjunctionToleranceDays);
+    // The coordinate's speed there, for the next prediction.
+    const Sample d = sampleX(c.t + kConjunctionGuessDays);
+    speedPerDay_ = (d.value - c.value) / kConjunctionGuessDays;
+    return c;
+  }
+
+  void advance() {
+    std::optional<Sample> found = predictedConjunction();
+    if (!found) found = bracketedConjunction();
+    if (!found) {
       exhausted_ = true;
       return;
     }
-    const std::size_t i = static_cast<std::size_t>(moon_);
-    const View view = view_;
-    const int moon = moon_;
-    const Sample c = illinois(
-        theory_,
-        [moon, view](const Configuration& k) {
-          return coordinate(k.moon[static_cast<std::size_t>(moon)], view);
-        },
-        a, b, kConjunctionToleranceDays);
+    const Sample c = *found;
+    // The evaluation nearest the conjunction: the conjunction itself, or the
+    // prediction the Newton step started from.
+    const Sample evaluated = shortcutMiddle_ ? *shortcutMiddle_ : c;
+    shortcutMiddle_.reset();
     lastConjunction_ = c.t;
     predicted_ = c.t + 4 * step_;  // half a period on
     cursor_ = c.t + step_;
+    speedPerDay_ = -speedPerDay_;
     if (c.t - 2 * step_ >= to_) {
       exhausted_ = true;
       return;
     }
-    const MoonConfiguration& mc = c.configuration.moon[i];
-    const bool near = view == View::Earth ? mc.inFront : mc.shadowInFront;
-    const Kind kind = view == View::Earth ? (near ? Kind::Transit : Kind::Occultation)
-                                          : (near ? Kind::Shadow : Kind::Eclipse);
+    const Kind kind = kindAt(evaluated.configuration);
     if (!selection_.wants(moon_, kind)) return;
     // Every contact lies within an eighth of a period of the conjunction.
     if (c.t + step_ < from_) return;
 
-    auto margin = [i, kind](const Configuration& k) { return marginOf(k.moon[i], kind); };
-    Sample middle = c;
-    middle.value = margin(c.configuration);
-    if (!(middle.value < kGrazing)) {
+    auto margin = [kind](const MoonConfiguration& k) { return marginOf(k, kind); };
+    Sample middle = evaluated;
+    middle.value = margin(evaluated.configuration);
+    const bool grazing = !(middle.value < kGrazing);
+    if (grazing) {
       if (!(middle.value < kNearMiss)) return;
-      middle =
-          minimum(theory_, margin, clampToTheory(c.t - step_ / 4), clampToTheory(c.t + step_ / 4));
+      middle = minimum(theory_, moon_, margin, clampToTheory(c.t - step_ / 4),
+                       clampToTheory(c.t + step_ / 4));
       if (!(middle.value < 0)) return;  // a miss, or a touch lasting no time
     }
-    auto outer = [&](Sample s, double far) {
-      s.value = margin(s.configuration);
-      if (!(s.value > 0) || std::fabs(s.t - middle.t) < step_ / 2) {
-        s = Sample{far, 0, theory_.at(Instant{far})};
-        s.value = margin(s.configuration);
+    // Where the contacts are expected: the satellite crossing a disk of
+    // unit radius on a straight chord at the depth the margin has at the
+    // middle, at the coordinate's speed there.  The orbit's curvature
+    // (Io's path bends by 10 degrees across the disk) puts the guess a
+    // minute or so off; the secant method does the rest.
+    // The chord's depth at the conjunction, from a middle sampled beside it.
+    const double offset = coordinate(middle.configuration, view_);
+    const double depth = std::min(
+        1.0, std::sqrt(std::max(0.0, (1 + middle.value) * (1 + middle.value) - offset * offset)));
+    const double halfChord = std::sqrt(std::max(0.0, 1 - depth * depth));
+    const double speed = std::fabs(speedPerDay_);
+    const double slope = speed * halfChord;
+    auto contact = [&](Edge edge) {
+      const double sign = edge == Edge::Start ? -1 : 1;
+      const double farEnd = clampToTheory(middle.t + sign * step_);
+      const double lo = std::min(middle.t, farEnd), hi = std::max(middle.t, farEnd);
+      // A contact far outside the span is not refined.
+      const double guess = std::clamp(c.t + sign * halfChord / speed, lo, hi);
+      if (guess < from_ - kSpanSlackDays || guess >= to_ + kSpanSlackDays) return;
+      std::optional<Sample> root;
+      if (!grazing && slope > 0 && std::isfinite(guess)) {
+        root = secant(theory_, moon_, margin, guess, sign * slope, lo, hi, kContactToleranceDays);
       }
-      return s;
+      if (!root) {
+        Sample outer{farEnd, 0, theory_.moonAt(Instant{farEnd}, moon_)};
+        outer.value = margin(outer.configuration);
+        // A phenomenon on at the theory's first or last instant has no
+        // contact there.
+        if (!(outer.value < 0) == !(middle.value < 0)) return;
+        root = edge == Edge::Start
+                   ? illinois(theory_, moon_, margin, outer, middle, kContactToleranceDays)
+                   : illinois(theory_, moon_, margin, middle, outer, kContactToleranceDays);
+      }
+      if (root->t < from_ || root->t >= to_) return;
+      pending_.push_back(
+          Event{moon_, kind, edge, Instant{root->t}, observableAt(root->configuration, kind)});
     };
-    const Sample left = outer(a, clampToTheory(middle.t - step_));
-    const Sample right = outer(b, clampToTheory(middle.t + step_));
-    auto contact = [&](const Sample& lo, const Sample& hi, Edge edge) {
-      // A phenomenon on at the theory's first or last instant has no contact there.
-      if (!(lo.value < 0) == !(hi.value < 0)) return;
-      if (hi.t < from_ || lo.t >= to_) return;
-      const Sample root = illinois(theory_, margin, lo, hi, kContactToleranceDays);
-      if (root.t < from_ || root.t >= to_) return;
-      pending_.push_back(Event{moon_, kind, edge, Instant{root.t},
-                               observableAt(root.configuration.moon[i], kind)});
-    };
-    contact(left, middle, Edge::Start);
-    contact(middle, right, Edge::End);
+    contact(Edge::Start);
+    contact(Edge::End);
   }
 
   const theory::Theory& theory_;
@@ -236,6 +383,10 @@ class Stream {
   double cursor_ = 0;
   double lastConjunction_ = -1e300;
   std::optional<double> predicted_;
+  // The coordinate's speed at the next conjunction, as guessed from the
+  // last (radii a day).
+  double speedPerDay_ = 0;
+  std::optional<Sample> shortcutMiddle_;
   bool exhausted_ = false;
   std::vector<Event> pending_;  // at most the two contacts of one phenomenon
 };

@@ -12,7 +12,8 @@
 //   great circles of that sphere seen along the stretched directions.  Over
 //   Jupiter's size the rays from the Earth or the Sun are parallel to 1e-4;
 // - transits on the sunlit part of the disk; shadows on the part facing the
-//   Earth; eclipses in the shadow of a point Sun, no atmosphere, seen on the
+//   Earth; eclipses in the shadow of a point Sun (the cone of its rays
+//   grazing the planet, which widens behind it), no atmosphere, seen on the
 //   Earth one moon-to-Earth light time later; a shadow on the planet seen one
 //   Jupiter-to-Earth light time later, the moon casting it one moon-to-
 //   Jupiter light time before that.
@@ -43,13 +44,16 @@ constexpr double kRadiusAU = kJupiterEquatorialRadiusKm / kAUKm;
 // Stretch of the polar axis that makes the spheroid a sphere.
 constexpr double kPolarStretch = kJupiterEquatorialRadiusKm / kJupiterPolarRadiusKm;
 
-// ---- the Earth and Jupiter, interpolated over cells of one day --------------
+// ---- the Earth and Jupiter, interpolated over cells of two days -------------
 //
 // eraEpv00 costs some 30 microseconds; an event finder asks for many nearby
 // instants.  A cubic Hermite interpolation between the positions and
-// velocities at the ends of a one-day cell is good to 0.1 km for the Earth
-// (the Moon's pull, the fastest term, gives (2 pi / 27.3 d)^4 x 4670 km / 384
-// per day^4) and far better for Jupiter, so each thread keeps its last cells.
+// velocities at the ends of a cell of h days errs by at most (w h)^4 r / 384
+// for a motion of angular rate w and radius r: over two days 0.5 km for the
+// Earth (the Moon's pull, 4670 km at 2 pi / 27.3 d, and the orbit itself)
+// and far less for Jupiter, which moves the moons on the sky by a thousandth
+// of that.  So each thread keeps the cells it last used.
+constexpr double kCellDays = 2;
 
 struct StateVector {
   Vec3 positionAU;
@@ -70,21 +74,29 @@ StateVector jupiterFromErfa(double dayTT) {
 }
 
 // Days from J2000 in TT (TDB: the difference, below 2 ms, moves Jupiter 30 m).
+// The states at the cells' ends are kept in a small table, so that a reader
+// going back and forth over a few months (an event finder following the four
+// moons, Callisto's conjunctions eight days apart) computes each of them once.
 class CellCache {
  public:
-  explicit CellCache(StateVector (*source)(double)) : source_(source) {}
+  explicit CellCache(StateVector (*source)(double)) : source_(source) {
+    nodeDay_.fill(std::numeric_limits<double>::quiet_NaN());
+  }
   StateVector at(double dayTT) {
-    const double start = std::floor(dayTT);
+    const double start = kCellDays * std::floor(dayTT / kCellDays);
     if (start != start_) {
       start_ = start;
-      first_ = source_(start);
-      last_ = source_(start + 1);
+      first_ = node(start);
+      last_ = node(start + kCellDays);
     }
-    const double s = dayTT - start;
+    const double s = (dayTT - start) / kCellDays;
     const double s2 = s * s, s3 = s2 * s;
-    const double h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2,
-                 h11 = s3 - s2;
-    const double d00 = 6 * s2 - 6 * s, d10 = 3 * s2 - 4 * s + 1, d01 = -d00, d11 = 3 * s2 - 2 * s;
+    // The basis for a unit interval; the velocities scale by the cell's
+    // length going in and coming out.
+    const double h00 = 2 * s3 - 3 * s2 + 1, h10 = (s3 - 2 * s2 + s) * kCellDays,
+                 h01 = -2 * s3 + 3 * s2, h11 = (s3 - s2) * kCellDays;
+    const double d00 = (6 * s2 - 6 * s) / kCellDays, d10 = 3 * s2 - 4 * s + 1, d01 = -d00,
+                 d11 = 3 * s2 - 2 * s;
     return {h00 * first_.positionAU + h10 * first_.velocityAUPerDay + h01 * last_.positionAU +
                 h11 * last_.velocityAUPerDay,
             d00 * first_.positionAU + d10 * first_.velocityAUPerDay + d01 * last_.positionAU +
@@ -92,9 +104,23 @@ class CellCache {
   }
 
  private:
+  static constexpr std::size_t kNodes = 64;
+
+  StateVector node(double day) {
+    const double slotDay = std::fmod(day / kCellDays, static_cast<double>(kNodes));
+    const auto slot = static_cast<std::size_t>(slotDay < 0 ? slotDay + kNodes : slotDay);
+    if (nodeDay_[slot] != day) {
+      nodeDay_[slot] = day;
+      nodes_[slot] = source_(day);
+    }
+    return nodes_[slot];
+  }
+
   StateVector (*source_)(double);
   double start_ = std::numeric_limits<double>::quiet_NaN();
   StateVector first_, last_;
+  std::array<double, kNodes> nodeDay_;
+  std::array<StateVector, kNodes> nodes_{};
 };
 
 StateVector earthAt(double dayTT) {
@@ -164,6 +190,17 @@ double onLitDisk(const AlongView& v, Vec3 towardsObserver, Vec3 light) {
 // unit sphere, positive there (the moon is off the disk or many radii from the
 // planet) and equal to the other at height zero.
 double farSide(const AlongView& v) { return v.radius - 1; }
+
+// A point behind the planet as seen from a point source at `distance` along
+// the axis (stretched radii): its distance from the axis scaled onto the
+// plane through the planet's centre, where the source's rays graze the unit
+// sphere at radius 1 (to 1 / distance^2, 1e-9).  The planet's shadow widens
+// behind it as the rays from the Sun spread: by 0.24 % (170 km, some 20 s of
+// a contact) at Callisto's distance.
+AlongView seenFromSun(const AlongView& v, double distance) {
+  const double scale = distance / (distance - v.height);
+  return {scale * v.offAxis, scale * v.radius, v.height};
+}
 double wrongSide(const AlongView& v) { return std::hypot(v.radius, v.height) - 1; }
 
 std::int16_t stateCode(bool transit, bool occultation, bool shadowTransit, bool eclipse) {
@@ -189,6 +226,7 @@ struct Frame {
   Vec3 pole;
   Vec3 towardsEarth;  // stretched unit vectors from Jupiter
   Vec3 towardsSun;
+  double sunDistance = 0;  // stretched radii
   SkyPlane earthView;
 };
 
@@ -214,7 +252,9 @@ Frame frameAt(theory::Instant t) {
   f.geometry.jupiterVelocityAUPerDay = jupiter.velocityAUPerDay;
   f.geometry.jupiterPole = f.pole;
   f.towardsEarth = unit(stretched(-f.geometry.earthToJupiterAU, f.pole));
-  f.towardsSun = unit(stretched(-f.geometry.sunToJupiterAU, f.pole));
+  const Vec3 jupiterToSun = stretched(-f.geometry.sunToJupiterAU, f.pole);
+  f.sunDistance = norm(jupiterToSun);
+  f.towardsSun = (1 / f.sunDistance) * jupiterToSun;
   f.earthView = skyPlane(f.geometry.earthToJupiterAU, f.pole);
   return f;
 }
@@ -261,7 +301,8 @@ theory::MoonConfiguration moonIn(Frame& f, int moon) {
   const Vec3 eclipsed =
       stretched(g.jovicentricAU + (behind / kLightAUPerDay) * f.jupiterVelocity, f.pole);
   const AlongView fromSun = alongView(eclipsed, f.towardsSun);
-  m.margins.eclipse = fromSun.height > 0 ? wrongSide(fromSun) : farSide(fromSun);
+  m.margins.eclipse =
+      fromSun.height > 0 ? wrongSide(fromSun) : farSide(seenFromSun(fromSun, f.sunDistance));
 
   // The shadow on the planet, cast by the moon one moon-to-Jupiter light
   // time before Jupiter's retarded instant.

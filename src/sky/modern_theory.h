@@ -89,7 +89,7 @@ class ModernTheory final : public theory::Theory {
 
   // One moon alone (1..4), at a quarter of the cost of at(): what an event
   // finder refining one moon's contacts needs.  The same values as at().
-  theory::MoonConfiguration moonAt(theory::Instant t, int moon) const;
+  theory::MoonConfiguration moonAt(theory::Instant t, int moon) const override;
 
   SkyGeometry geometry(theory::Instant t) const;
 };

@@ -81,6 +81,12 @@ class Theory {
   virtual ~Theory() = default;
   virtual std::string_view name() const = 0;
   virtual Configuration at(Instant t) const = 0;
+  // One satellite (1 to 4) of at(t), the same values: a theory that can
+  // compute one satellite alone for less than four overrides it, for readers
+  // that follow one satellite at a time (the event finder).
+  virtual MoonConfiguration moonAt(Instant t, int moon) const {
+    return at(t).moon[static_cast<std::size_t>(moon)];
+  }
   // The first and last instants the theory answers for.
   virtual Instant firstInstant() const = 0;
   virtual Instant lastInstant() const = 0;

@@ -1,7 +1,8 @@
 // The event finder against a synthetic theory whose contacts are known in
 // closed form: circular orbits seen edge-on with a fixed offset north of the
 // centre, the Sun's view a fixed phase behind the Earth's.  Then the same
-// finder over the classic theory: order, span ends, and a year's cost.
+// finder over the classic theory: order, span ends, and a year's cost; and
+// over the modern theory against plain sampling.
 #include "events/finder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "ephemeris/classic_theory.h"
+#include "sky/modern_theory.h"
 
 namespace galilean::events {
 namespace {
@@ -219,6 +221,55 @@ TEST(Finder, ClassicTheoryYearInOrderWithinBudget) {
   // Conjunctions are predicted and contacts refined: a handful of evaluations
   // per event, where sampling every minute would take two hundred.
   EXPECT_LT(static_cast<double>(theory.evaluations) / static_cast<double>(got.size()), 20.0);
+}
+
+}  // namespace
+}  // namespace galilean::events
+
+namespace galilean::events {
+namespace {
+
+// Every change of sign of a margin between samples a minute apart, bisected:
+// slow, but it assumes nothing of the phenomena.
+std::vector<Event> sampledEvents(const theory::Theory& theory, double from, double to) {
+  std::vector<Event> out;
+  constexpr double step = 1.0 / 1440;
+  for (int moon = 1; moon <= 4; ++moon) {
+    theory::MoonConfiguration previous = theory.moonAt(Instant{from}, moon);
+    for (double t = from + step; t < to; t += step) {
+      const theory::MoonConfiguration now = theory.moonAt(Instant{t}, moon);
+      for (Kind kind : {Kind::Transit, Kind::Shadow, Kind::Occultation, Kind::Eclipse}) {
+        const bool was = marginOf(previous, kind) < 0;
+        if (was == (marginOf(now, kind) < 0)) continue;
+        double lo = t - step, hi = t;
+        while (hi - lo > 0.01 / 86400) {
+          const double mid = 0.5 * (lo + hi);
+          ((marginOf(theory.moonAt(Instant{mid}, moon), kind) < 0) == was ? lo : hi) = mid;
+        }
+        out.push_back(Event{moon, kind, was ? Edge::End : Edge::Start, Instant{hi}, true});
+      }
+      previous = now;
+    }
+  }
+  std::sort(out.begin(), out.end(),
+            [](const Event& a, const Event& b) { return a.instant.dayCount < b.instant.dayCount; });
+  return out;
+}
+
+TEST(Finder, ModernTheoryEventsAreTheSignChangesOfMinuteSampling) {
+  const sky::ModernTheory theory;
+  // 2016 January 1 to 21: Callisto's passages and every kind of contact.
+  const double from = 42368.5, to = from + 20;
+  const auto expected = sampledEvents(theory, from, to);
+  const auto got = found(theory, from, to);
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t n = 0; n < got.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(got[n].moon, expected[n].moon);
+    EXPECT_EQ(got[n].kind, expected[n].kind);
+    EXPECT_EQ(got[n].edge, expected[n].edge);
+    EXPECT_NEAR(got[n].instant.dayCount, expected[n].instant.dayCount, 0.1 / 86400);
+  }
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ struct Comparison {
   std::vector<std::string> missing;        // published, not found within the window
   std::vector<std::string> extra;          // found, not published
   std::vector<double> differencesSeconds;  // found minus published, per match
+  std::vector<std::string> matchedCodes;   // the published code of each match
   double medianSeconds() const {
     std::vector<double> a;
     for (double d : differencesSeconds) a.push_back(std::fabs(d));
@@ -63,6 +64,14 @@ struct Comparison {
     double w = 0;
     for (double d : differencesSeconds) w = std::max(w, std::fabs(d));
     return w;
+  }
+  // The code of the match that is furthest off.
+  std::string worstCode() const {
+    std::size_t worst = 0;
+    for (std::size_t i = 0; i < differencesSeconds.size(); ++i) {
+      if (std::fabs(differencesSeconds[i]) > std::fabs(differencesSeconds[worst])) worst = i;
+    }
+    return worst < matchedCodes.size() ? matchedCodes[worst] : std::string();
   }
 };
 
@@ -93,6 +102,7 @@ inline Comparison compareWithTable(const theory::Theory& theory,
     } else {
       used[best] = true;
       result.differencesSeconds.push_back((found[best].instant.dayCount - p.dayCount) * 86400);
+      result.matchedCodes.push_back(p.code);
     }
   }
   const double first = table.front().dayCount - 0.5 / 1440,

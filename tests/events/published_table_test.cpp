@@ -1,28 +1,53 @@
-// The finder with the classic theory against the published table of 2016
-// January.  The classic theory is a few minutes off the published times, so
-// this only asks every published event to be found within half an hour; a
-// precise theory is held to seconds by the same comparison.
+// The finder against the published table of 2016 January, with each theory.
+// The classic theory is a few minutes off the published times, so it is only
+// asked to find every published event within half an hour; the modern theory
+// is held to the seconds the table's rounding to the minute allows.
 #include "events/published_table.h"
 
 #include <gtest/gtest.h>
 
 #include "ephemeris/classic_theory.h"
+#include "sky/modern_theory.h"
 
 namespace galilean::events::testing {
 namespace {
 
 constexpr double kDayCountOf2016January1 = 42368.5;
 
+std::vector<PublishedEvent> january2016() {
+  return readPublishedTable(GALILEAN_TEST_DATA "/events/imcce-2016-01.txt",
+                            kDayCountOf2016January1);
+}
+
+void report(const char* theory, const Comparison& c) {
+  std::cout << theory << " theory: " << c.differencesSeconds.size() << " matched, "
+            << c.missing.size() << " missing, " << c.extra.size() << " extra, median "
+            << c.medianSeconds() << " s, worst " << c.worstSeconds() << " s (" << c.worstCode()
+            << ")\n";
+}
+
 TEST(PublishedTable, ClassicTheoryFindsEveryPublishedEventOf2016January) {
-  const auto table =
-      readPublishedTable(GALILEAN_TEST_DATA "/events/imcce-2016-01.txt", kDayCountOf2016January1);
+  const auto table = january2016();
   ASSERT_EQ(table.size(), 60u);
   const ephemeris::ClassicTheory classic;
   const Comparison c = compareWithTable(classic, table, 30 * 60);
+  report("classic", c);
   EXPECT_TRUE(c.missing.empty()) << c.missing.size() << " missing, first " << c.missing.front();
-  std::cout << "classic theory: " << c.differencesSeconds.size() << " matched, " << c.extra.size()
-            << " extra, median " << c.medianSeconds() << " s, worst " << c.worstSeconds() << " s\n";
   EXPECT_LT(c.worstSeconds(), 30 * 60);
+}
+
+TEST(PublishedTable, ModernTheoryMatchesThePublishedMinutesOf2016January) {
+  const auto table = january2016();
+  ASSERT_EQ(table.size(), 60u);
+  const sky::ModernTheory modern;
+  // A match is looked for within five minutes, far beyond the differences
+  // allowed, so that a late or early event counts as off rather than missing.
+  const Comparison c = compareWithTable(modern, table, 5 * 60);
+  report("modern", c);
+  EXPECT_TRUE(c.missing.empty()) << c.missing.size() << " missing, first " << c.missing.front();
+  EXPECT_TRUE(c.extra.empty()) << c.extra.size() << " extra, first " << c.extra.front();
+  EXPECT_LE(c.medianSeconds(), 20);
+  EXPECT_LE(c.worstSeconds(), 45);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace galilean::cli {
 
-// The names --theory accepts, the default first.
+// The theory of the observer's commands when --theory is not given.
 inline constexpr const char* kDefaultTheory = "modern";
 
 // The theory of a --theory name ("modern" or "classic"), or nothing for any

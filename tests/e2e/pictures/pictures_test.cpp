@@ -200,6 +200,34 @@ TEST(PictureCommands, BadInputIsOneLineStatusTwoAndNoFile) {
   }
 }
 
+// The program's help lists the subcommands; each one's help starts with its
+// synopsis and describes every option of it.
+TEST(PictureCommands, HelpOfEachCommand) {
+  const RunResult program = runGalileanWith({"--help"});
+  ASSERT_EQ(program.status, 0);
+  for (const char* command : {"events", "chart", "view"}) {
+    EXPECT_NE(program.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+  }
+  struct Case {
+    const char* command;
+    std::vector<const char*> options;
+  } cases[] = {
+      {"chart",
+       {"--from", "--days", "--tz", "--orientation", "--theory", "--output", "--format",
+        "--width"}},
+      {"view", {"--at", "--tz", "--orientation", "--theory", "--output", "--format", "--width"}},
+  };
+  for (const Case& c : cases) {
+    const RunResult help = runGalileanWith({c.command, "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with(std::string("usage: galilean ") + c.command + " "))
+        << help.out;
+    for (const char* option : c.options) {
+      EXPECT_NE(help.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+    }
+  }
+}
+
 // A full disk, and a device written in place rather than replaced.
 TEST(PictureCommands, AFailedWriteIsStatusOne) {
   if (!fs::exists("/dev/full")) GTEST_SKIP();

@@ -1,12 +1,21 @@
 #include "cli/commands.h"
 
+#include "cli/events_command.h"
 #include "cli/interactive.h"
+#include "cli/picture_commands.h"
 
 namespace galilean::cli {
 
 // A subcommand is one more line here: a function of its own file that adds
 // its CLI::App with app.add_subcommand(), gives it setManners(), and in the
 // subcommand's callback sets `action` to its work.
-void registerCommands(CLI::App& app, Action& action) { addInteractiveProgram(app, action); }
+void registerCommands(CLI::App& app, Action& action) {
+  addInteractiveProgram(app, action);
+  addEventsCommand(app, action);
+  addChartCommand(app, action);
+  addViewCommand(app, action);
+  // One command a run: a second name is an argument the first does not take.
+  app.require_subcommand(0, 1);
+}
 
 }  // namespace galilean::cli

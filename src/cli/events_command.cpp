@@ -1,6 +1,5 @@
 #include "cli/events_command.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -9,17 +8,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <vector>
 
 #include "civil/civil_time.h"
-#include "ephemeris/classic_theory.h"
+#include "cli/theory_choice.h"
+#include "cli/whole_file.h"
 #include "events/finder.h"
 #include "mutual/finder.h"
 #include "observer/sky_at_site.h"
@@ -30,10 +26,7 @@ namespace galilean::cli {
 
 namespace {
 
-constexpr int kStatusWriteFailure = 1;
-constexpr int kStatusBadCommandLine = 2;
-
-constexpr const char* kHelp =
+constexpr const char* kSynopsis =
     "usage: galilean events [--from WHEN] [--to WHEN | --days N] [--moons LIST] [--kinds LIST]\n"
     "                       [--site LAT,LON[,HEIGHT_M]] [--min-altitude DEG]\n"
     "                       [--max-sun-altitude DEG] [--all] [--tz ZONE]\n"
@@ -41,41 +34,11 @@ constexpr const char* kHelp =
     "                       [--theory modern|classic]\n"
     "\n"
     "The transits, shadow transits, occultations and eclipses of Jupiter's four\n"
-    "Galilean satellites: every start and end of a phenomenon in the span.\n"
-    "\n"
-    "  --from WHEN             start of the span (default: now); WHEN is an ISO 8601\n"
-    "                          date or date-time: 2027-01-05, 2027-01-05T21:30[:SS],\n"
-    "                          with Z or an offset (+01:00); without one, in --tz.\n"
-    "                          Dates before 1582-10-15 are of the Julian calendar\n"
-    "  --to WHEN               end of the span (not included)\n"
-    "  --days N                length of the span in days (default 30)\n"
-    "  --moons LIST            satellites by number or name: 1,2 or io,europa\n"
-    "                          (default all); a mutual event is listed when one of\n"
-    "                          its two moons is\n"
-    "  --kinds LIST            any of transit,shadow,occultation,eclipse (default: these\n"
-    "                          four), mutual-occultation,mutual-eclipse (one moon in\n"
-    "                          front of another or in its shadow; the modern theory),\n"
-    "                          mutual (both) or all\n"
-    "  --site LAT,LON[,HEIGHT_M]\n"
-    "                          the observer's latitude and longitude in degrees (north\n"
-    "                          and east positive) and height in metres: each event\n"
-    "                          gets Jupiter's and the Sun's altitude there, and only\n"
-    "                          events one can see are listed\n"
-    "  --min-altitude DEG      lowest altitude of Jupiter (default 5)\n"
-    "  --max-sun-altitude DEG  highest altitude of the Sun (default -6)\n"
-    "  --all                   list every event, hidden and invisible ones marked\n"
-    "  --tz ZONE               time zone of the times shown and of WHEN without an\n"
-    "                          offset: a name of the tz database, e.g. Europe/Paris,\n"
-    "                          or UTC (default)\n"
-    "  --format FORMAT         text (default), csv, json or ics (iCalendar)\n"
-    "  --output FILE           where the table goes (default, or -: standard output)\n"
-    "  --theory NAME           modern (default) or classic, the theory of the\n"
-    "                          interactive program (years -9998 to 9998)\n"
-    "  -h, --help              show this help\n";
+    "Galilean satellites: every start and end of a phenomenon in the span.";
 
-struct BadInput {
-  std::string message;
-};
+constexpr const char* kFooter =
+    "Exit status: 0 done; 1 the output could not be written to the end;\n"
+    "2 a bad command line (the span beyond the theory's range included).";
 
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -172,82 +135,6 @@ double parseDegrees(const std::string& option, const std::string& text) {
   return *v;
 }
 
-// The output file is written under a temporary name in its own folder and
-// renamed over its name once complete, so that a failed or interrupted run
-// leaves no partial table behind.
-class OutputFile {
- public:
-  explicit OutputFile(const std::string& path) : path_(path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) throw BadInput{"cannot write '" + path + "': it is a folder"};
-    const fs::path target(path);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) throw BadInput{"cannot write '" + path + "': " + std::strerror(errno)};
-    // The permissions a new file would get, as the umask allows.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    ::close(fd);
-    temporary_ = pattern;
-    activeTemporary() = temporary_;
-    stream_.open(temporary_, std::ios::binary | std::ios::trunc);
-    if (!stream_) {
-      discard();
-      throw BadInput{"cannot write '" + path + "'"};
-    }
-  }
-  ~OutputFile() { discard(); }
-  std::ostream& stream() { return stream_; }
-  // False (and nothing left behind) when the table could not be written whole.
-  bool commit(std::string& error) {
-    stream_.flush();
-    const bool good = static_cast<bool>(stream_);
-    stream_.close();
-    if (!good || stream_.fail()) {
-      error = "cannot write '" + path_ + "': " + std::strerror(errno ? errno : EIO);
-      discard();
-      return false;
-    }
-    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-      error = "cannot write '" + path_ + "': " + std::strerror(errno);
-      discard();
-      return false;
-    }
-    temporary_.clear();
-    activeTemporary().clear();
-    return true;
-  }
-  // The temporary file of the run, removed by the signal handler too.
-  static std::string& activeTemporary() {
-    static std::string name;
-    return name;
-  }
-
- private:
-  void discard() {
-    if (!temporary_.empty()) {
-      stream_.close();
-      std::remove(temporary_.c_str());
-      temporary_.clear();
-      activeTemporary().clear();
-    }
-  }
-  std::string path_;
-  std::string temporary_;
-  std::ofstream stream_;
-};
-
-char gTemporaryForSignal[4096];
-
-extern "C" void removeTemporaryAndExit(int signal) {
-  if (gTemporaryForSignal[0] != '\0') ::unlink(gTemporaryForSignal);
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
-}
-
 // A progress bar on standard error once the span has taken a second, only
 // when standard error is a terminal.
 class Progress {
@@ -297,62 +184,14 @@ std::string describeInstant(std::int64_t utc, const civil::Zone& zone) {
 
 struct Options {
   std::string from, to, moons, kinds, site, tz = "UTC", format = "text", output = "-",
-                                            theory = "modern";
+                                            theory = kDefaultTheory;
   std::string days, minAltitude = "5", maxSunAltitude = "-6";
   bool all = false;
 };
 
-}  // namespace
+constexpr const char* kCommand = "galilean events";
 
-std::unique_ptr<theory::Theory> makeTheory(const std::string& name) {
-  if (name == "classic") return std::make_unique<ephemeris::ClassicTheory>();
-  if (name == "modern") return std::make_unique<sky::ModernTheory>();
-  return nullptr;
-}
-
-int runEventsCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  Options o;
-  CLI::App app{"", "galilean events"};
-  app.set_help_flag("-h,--help");
-  // As on the rest of the command line, of an option given twice the last counts.
-  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  app.add_option("--from", o.from);
-  CLI::Option* to = app.add_option("--to", o.to);
-  CLI::Option* days = app.add_option("--days", o.days);
-  to->excludes(days);
-  app.add_option("--moons", o.moons);
-  app.add_option("--kinds", o.kinds);
-  app.add_option("--site", o.site);
-  app.add_option("--min-altitude", o.minAltitude);
-  app.add_option("--max-sun-altitude", o.maxSunAltitude);
-  app.add_flag("--all", o.all);
-  app.add_option("--tz", o.tz);
-  app.add_option("--format", o.format)
-      ->check(CLI::IsMember({"text", "csv", "json", "ics"}).name("FORMAT"));
-  app.add_option("--output", o.output);
-  app.add_option("--theory", o.theory)->check(CLI::IsMember({"modern", "classic"}).name("NAME"));
-
-  auto bad = [&](const std::string& message) {
-    std::string m = message;
-    while (!m.empty() && m.back() == '\n') m.pop_back();
-    std::replace(m.begin(), m.end(), '\n', ' ');
-    // The parsing library's messages start with a capital; ours do not.
-    if (m.size() > 1 && std::isupper(static_cast<unsigned char>(m[0])) &&
-        std::islower(static_cast<unsigned char>(m[1])))
-      m[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(m[0])));
-    err << "galilean: " << m << "\nTry 'galilean events --help' for more information.\n";
-    return kStatusBadCommandLine;
-  };
-
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    out << kHelp;
-    return 0;
-  } catch (const CLI::ParseError& e) {
-    return bad(e.what());
-  }
-
+int runEvents(const Options& o, const CLI::App& app) {
   try {
     std::string error;
     const auto zone = civil::Zone::named(o.tz, error);
@@ -385,15 +224,8 @@ int runEventsCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     }
 
     const std::unique_ptr<theory::Theory> theory = makeTheory(o.theory);
-    if (!theory) {
-      throw BadInput{"--theory: the " + o.theory +
-                     " theory is not part of this build; --theory classic is"};
-    }
-    if (!theory->covers(from) || !theory->covers(until)) {
-      std::string m = "the span is beyond the " + o.theory + " theory's range";
-      m += o.theory == "classic" ? " (years -9998 to 9998)"
-                                 : "; --theory classic covers years -9998 to 9998";
-      throw BadInput{m};
+    if (const std::string outside = spanOutsideRange(*theory, from, until); !outside.empty()) {
+      throw BadInput{outside};
     }
     const auto* modern = dynamic_cast<const sky::ModernTheory*>(theory.get());
     if (wantsMutual && !modern)
@@ -405,14 +237,9 @@ int runEventsCommand(int argc, char** argv, std::ostream& out, std::ostream& err
         throw BadInput{"--site: altitudes need dates after 4713 BC"};
     }
 
-    std::optional<OutputFile> file;
-    if (o.output != "-") {
-      file.emplace(o.output);
-      std::snprintf(gTemporaryForSignal, sizeof gTemporaryForSignal, "%s",
-                    OutputFile::activeTemporary().c_str());
-      for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, removeTemporaryAndExit);
-    }
-    std::ostream& sink = file ? file->stream() : out;
+    std::optional<WholeFile> file;
+    if (o.output != "-") file.emplace(o.output);
+    std::ostream& sink = file ? file->stream() : std::cout;
 
     report::Heading heading;
     heading.from = describeInstant(civil::secondsOf(from), *zone);
@@ -482,17 +309,64 @@ int runEventsCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     writer->finish();
     if (file) {
       if (!file->commit(error)) {
-        err << "galilean: " << error << "\n";
+        std::cerr << "galilean: " << error << "\n";
         return kStatusWriteFailure;
       }
-    } else if (!out.flush()) {
-      err << "galilean: cannot write the standard output\n";
+    } else if (!std::cout.flush()) {
+      std::cerr << "galilean: cannot write the standard output\n";
       return kStatusWriteFailure;
     }
     return 0;
   } catch (const BadInput& b) {
-    return bad(b.message);
+    return usageError(kCommand, b.message);
   }
+}
+
+}  // namespace
+
+void addEventsCommand(CLI::App& app, Action& action) {
+  CLI::App* sub = app.add_subcommand("events", "tables of the phenomena, to the second");
+  setManners(*sub, kSynopsis, kFooter);
+  // As on the rest of the command line, of an option given twice the last counts.
+  sub->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  auto o = std::make_shared<Options>();
+  auto value = [sub](const char* name, std::string& target, const char* argument,
+                     const char* description) {
+    return sub->add_option(name, target, description)->type_name(argument);
+  };
+  value("--from", o->from, "WHEN",
+        "start of the span (default: now); WHEN is an ISO 8601 date or date-time: 2027-01-05, "
+        "2027-01-05T21:30[:SS], with Z or an offset (+01:00); without one, in --tz. Dates "
+        "before 1582-10-15 are of the Julian calendar");
+  CLI::Option* to = value("--to", o->to, "WHEN", "end of the span (not included)");
+  CLI::Option* days = value("--days", o->days, "N", "length of the span in days (default 30)");
+  to->excludes(days);
+  value("--moons", o->moons, "LIST",
+        "satellites by number or name: 1,2 or io,europa (default all); a mutual event is "
+        "listed when one of its two moons is");
+  value("--kinds", o->kinds, "LIST",
+        "any of transit,shadow,occultation,eclipse (default: these four), "
+        "mutual-occultation,mutual-eclipse (one moon in front of another or in its shadow; the "
+        "modern theory), mutual (both) or all");
+  value("--site", o->site, "LAT,LON[,HEIGHT_M]",
+        "the observer's latitude and longitude in degrees (north and east positive) and height "
+        "in metres: each event gets Jupiter's and the Sun's altitude there, and only events one "
+        "can see are listed");
+  value("--min-altitude", o->minAltitude, "DEG", "lowest altitude of Jupiter (default 5)");
+  value("--max-sun-altitude", o->maxSunAltitude, "DEG", "highest altitude of the Sun (default -6)");
+  sub->add_flag("--all", o->all, "list every event, hidden and invisible ones marked")
+      ->disable_flag_override();
+  value("--tz", o->tz, "ZONE",
+        "time zone of the times shown and of WHEN without an offset: a name of the tz database, "
+        "e.g. Europe/Paris, or UTC (default)");
+  value("--format", o->format, "FORMAT", "text (default), csv, json or ics (iCalendar)")
+      ->check(CLI::IsMember({"text", "csv", "json", "ics"}).name("FORMAT"));
+  value("--output", o->output, "FILE", "where the table goes (default, or -: standard output)");
+  value("--theory", o->theory, "NAME",
+        "modern (default; years 1130 to 2762) or classic, the theory of the interactive program "
+        "(years -9998 to 9998)")
+      ->check(CLI::IsMember({"modern", "classic"}).name("NAME"));
+  sub->callback([&action, o, sub]() { action = [o, sub]() { return runEvents(*o, *sub); }; });
 }
 
 }  // namespace galilean::cli

@@ -2,20 +2,13 @@
 // time zone.
 #pragma once
 
-#include <memory>
-#include <ostream>
-#include <string>
-
-#include "theory/theory.h"
+#include "cli/usage.h"
 
 namespace galilean::cli {
 
-// The theory of a --theory name, or nothing when this build has none by that
-// name.
-std::unique_ptr<theory::Theory> makeTheory(const std::string& name);
-
-// argv[0] is "events"; returns the exit status: 0 done, 1 the output could not
-// be written to the end, 2 a bad command line.
-int runEventsCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+// Adds the subcommand to `app`; given on the command line, it becomes the
+// action.  Its status: 0 done, 1 the output could not be written to the end,
+// 2 a bad command line.
+void addEventsCommand(CLI::App& app, Action& action);
 
 }  // namespace galilean::cli

@@ -1,5 +1,6 @@
 #include "cli/usage.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -19,6 +20,20 @@ class HelpLayout final : public CLI::Formatter {
     column_width(kNameColumns);
   }
   std::string make_usage(const CLI::App*, std::string) const override { return synopsis_ + "\n"; }
+  // The synopsis carries the introduction; the description is the line the
+  // program's help gives each subcommand.
+  std::string make_description(const CLI::App*) const override { return {}; }
+  std::string make_subcommands(const CLI::App* app, CLI::AppFormatMode) const override {
+    const auto subcommands = app->get_subcommands({});
+    if (subcommands.empty()) return {};
+    std::string text = "\nCommands (galilean COMMAND --help for each one's options):\n";
+    for (const CLI::App* sub : subcommands) {
+      std::string line = "  " + sub->get_name();
+      line.resize(std::max(line.size() + 1, kNameColumns), ' ');
+      text += line + sub->get_description() + '\n';
+    }
+    return text;
+  }
   std::string make_option_name(const CLI::Option* option, bool positional) const override {
     std::string names = CLI::Formatter::make_option_name(option, positional);
     std::string spaced;
@@ -61,7 +76,11 @@ class HelpLayout final : public CLI::Formatter {
   }
   std::string make_option_opts(const CLI::Option* option) const override {
     if (option->get_type_size() == 0 || option->get_type_name().empty()) return {};
-    return " " + option->get_type_name();
+    // A check's list of values ("NAME:{modern,classic}") is for the
+    // description to say, in words.
+    std::string name = option->get_type_name();
+    if (const auto list = name.find(":{"); list != std::string::npos) name.resize(list);
+    return " " + name;
   }
 
  private:
@@ -110,8 +129,7 @@ std::string describe(const CLI::ParseError& error) {
 }  // namespace
 
 int usageError(std::string_view command, std::string_view what) {
-  std::cerr << command << ": " << what << "\nTry '" << command
-            << " --help' for more information.\n";
+  std::cerr << "galilean: " << what << "\nTry '" << command << " --help' for more information.\n";
   return kStatusBadCommandLine;
 }
 
@@ -149,6 +167,19 @@ int parse(CLI::App& app, int argc, char** argv) {
     return 0;
   } catch (const CLI::ParseError& error) {
     return usageError(commandName(app), describe(error));
+  }
+  // The program's own options belong to the interactive program: given
+  // before a subcommand they would be silently ignored.
+  if (const auto given = app.get_subcommands([](const CLI::App* sub) { return sub->parsed(); });
+      !given.empty()) {
+    for (const CLI::Option* option : app.get_options()) {
+      if (option->count() > 0) {
+        return usageError(commandName(app), option->get_name() +
+                                                " is an option of the interactive program, not "
+                                                "of " +
+                                                commandName(app));
+      }
+    }
   }
   for (const CLI::App* current = &app; current != nullptr;) {
     for (const std::string& extra : current->remaining()) {

@@ -17,9 +17,11 @@ constexpr int kStatusBadCommandLine = 2;
 using Action = std::function<int()>;
 
 // Reports a bad command line of `command` ("galilean", "galilean events"):
-//   galilean events: WHAT
+//   galilean: WHAT
 //   Try 'galilean events --help' for more information.
-// on standard error, and returns kStatusBadCommandLine.
+// on standard error, and returns kStatusBadCommandLine.  The first line names
+// the program, as all its other messages do; the second the command whose
+// help explains the options.
 int usageError(std::string_view command, std::string_view what);
 
 // Gives `app` (the program or one of its subcommands) galilean's manners:

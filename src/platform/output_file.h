@@ -70,6 +70,9 @@ class OutputFile {
   bool commit(std::string& error);
   // Closes and removes the temporary file; the target is left as it was.
   void discard() noexcept;
+  // The temporary file being written, empty when writing in place (for a
+  // signal handler that must remove it).
+  const std::string& temporaryPath() const { return temp_; }
 
  private:
   std::string path_;    // as the user gave it, for messages

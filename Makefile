@@ -3,10 +3,11 @@
 # make bench  build the benchmarks (Release) and run them
 # make fuzz   build the libFuzzer targets with clang and run each for a while
 # make format apply clang-format to the sources
+# make package build the Debian package (Release) into build/release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 30
 
-.PHONY: run test bench fuzz format deps build clean
+.PHONY: run test bench fuzz format deps build clean package
 
 deps:
 	@./scripts/install-deps
@@ -14,6 +15,10 @@ deps:
 build: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DGALILEAN_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
+
+package: build
+	cd build/release && cpack -G DEB
+	@ls build/release/*.deb
 
 run: build
 	./build/release/src/galilean $(ARGS)

@@ -4,10 +4,11 @@
 # make fuzz   build the libFuzzer targets with clang and run each for FUZZ_SECONDS from its seeds
 # make format apply clang-format to the sources
 # make docs-pictures  draw docs/chart.png and docs/view.png again
+# make package build the Debian package (Release) into build/release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 30
 
-.PHONY: run test bench fuzz format deps build clean docs-pictures
+.PHONY: run test bench fuzz format deps build clean docs-pictures package
 
 deps:
 	@./scripts/install-deps
@@ -15,6 +16,10 @@ deps:
 build: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DGALILEAN_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
+
+package: build
+	cd build/release && cpack -G DEB
+	@ls build/release/*.deb
 
 run: build
 	./build/release/src/galilean $(ARGS)

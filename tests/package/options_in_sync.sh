@@ -12,7 +12,10 @@ names() { grep -oE -- '--[a-z][a-z0-9-]*' | grep -vxE -- '--(help|version)' | so
 # A section of the manual page (headed .SH), a minus written \- there.
 man_section() { sed -n "/^\.SH $1\$/,/^\.SH /p" "$src/docs/galilean.1" | sed 's/\\-/-/g'; }
 # The option list of one branch of the completion's case on the subcommand.
-completion_branch() { sed -n "/^    $1)/,/;;/p" "$src/data/completion/galilean"; }
+completion_branch() {
+  awk -v start="^    $1\\)" '$0 ~ start { on = 1 } on { print } on && /;;/ { exit }' \
+    "$src/data/completion/galilean"
+}
 
 compare() {
   if [ "$2" != "$3" ]; then

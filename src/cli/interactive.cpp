@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "civil/civil_time.h"
+#include "cli/theory_choice.h"
 #include "console/console.h"
 #include "flow/program.h"
 #include "platform/dumps.h"
@@ -37,7 +39,8 @@ constexpr const char* kCommand = "galilean";
 constexpr const char* kSynopsis =
     "usage: galilean [--window | --terminal | --headless] [--printer PATH] [--pace N]\n"
     "                [--keys SCRIPT | --keys-file FILE] [--trace FILE] [--trace-limit SIZE]\n"
-    "                [--screen-text FILE] [--screenshot FILE.png] [-h | --help] [-V | --version]\n"
+    "                [--screen-text FILE] [--screenshot FILE.png] [--theory classic|modern]\n"
+    "                [-h | --help] [-V | --version]\n"
     "\n"
     "Predicts and animates the phenomena of Jupiter's four Galilean satellites.";
 
@@ -75,7 +78,8 @@ struct Given {
   CLI::Option* traceLimitOption = nullptr;
   CLI::Option* screenTextOption = nullptr;
   CLI::Option* screenshotOption = nullptr;
-  std::string printer, pace, keys, keysFile, trace, traceLimit, screenText, screenshot;
+  CLI::Option* theoryOption = nullptr;
+  std::string printer, pace, keys, keysFile, trace, traceLimit, screenText, screenshot, theory;
 };
 
 struct Settings {
@@ -88,6 +92,7 @@ struct Settings {
   std::uint64_t traceLimitBytes = platform::TraceWriter::kDefaultLimitBytes;
   std::optional<std::string> screenText;
   std::optional<std::string> screenshot;
+  std::string theory = "classic";
 };
 
 std::optional<std::string> valueOf(const CLI::Option* option, const std::string& value) {
@@ -178,6 +183,12 @@ std::string settingsFrom(const Given& given, Settings& settings) {
              *limit + "')";
     }
     settings.traceLimitBytes = *parsed;
+  }
+  if (const auto theory = valueOf(given.theoryOption, given.theory)) {
+    if (*theory != "classic" && *theory != "modern") {
+      return "--theory needs classic or modern (not '" + *theory + "')";
+    }
+    settings.theory = *theory;
   }
   settings.keys = valueOf(given.keysOption, given.keys);
   settings.keysFile = valueOf(given.keysFileOption, given.keysFile);
@@ -383,11 +394,18 @@ int runInteractive(const Settings& settings) {
       }
     };
     {
-      program::Program programState(console);
+      const std::unique_ptr<theory::Theory> theory = makeTheory(settings.theory);
+      program::Program programState(console, *theory);
+      programState.keepsToTheoryRange = theory->name() != "classic";
       try {
         program::runProgram(programState);
       } catch (const console::ProgramExit& exit) {
         status = exit.status;
+      } catch (const program::StepBeyondTheoryRange& beyond) {
+        status = kStatusBadCommandLine;
+        messages.push_back(spanOutsideRange(
+            *theory, beyond.instant, beyond.instant,
+            "the run's step at " + civil::isoUtc(civil::secondsOf(beyond.instant))));
       } catch (const console::PrinterFailure& failure) {
         reportPrinterFailure(failure);
       } catch (const std::exception& failure) {
@@ -490,6 +508,9 @@ void addInteractiveProgram(CLI::App& app, Action& action) {
       value("--screen-text", given->screenText, "FILE", "write the last screen as text");
   given->screenshotOption =
       value("--screenshot", given->screenshot, "FILE.png", "write the last screen as a PNG");
+  given->theoryOption = value("--theory", given->theory, "NAME",
+                              "classic (default; the program's own theory) or modern (years "
+                              "1130 to 2762; a step beyond them ends the run with status 2)");
 
   action = [given]() -> int {
     Settings settings;

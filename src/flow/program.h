@@ -10,6 +10,14 @@ namespace galilean::program {
 // runProgram, so a thousand "N" commands use no more stack than one.
 enum class RunOutcome { NewRun, Exit };
 
+// Thrown by runLoop, when the Program keeps to its theory's range, at the
+// first step beyond it: a start outside the range, or a run that steps out
+// of it (forwards, backwards, or after a new interval).  What was printed
+// before stays printed.
+struct StepBeyondTheoryRange {
+  theory::Instant instant;
+};
+
 // The whole program from start-up to the exit screen; returns when the exit
 // prompt has been answered.
 void runProgram(Program& p);

@@ -119,8 +119,10 @@ void endScreens(Program& p, bool durationUsedUp);
 RunOutcome runLoop(Program& p) {
   auto& r = p.run;
   while (!durationUsedUp(r)) {
+    const theory::Instant instant{p.clock.dayCount};
+    if (p.keepsToTheoryRange && !p.theory.covers(instant)) throw StepBeyondTheoryRange{instant};
     buildDateTimeLine(p);
-    const theory::Configuration now = p.theory.at(theory::Instant{p.clock.dayCount});
+    const theory::Configuration now = p.theory.at(instant);
     drawRunStep(p, now);
     if (r.printerOn) printPredictions(p, now);
 

@@ -79,6 +79,12 @@ struct Program {
 
   console::Console& console;
   const theory::Theory& theory;
+  // When set, a step whose instant lies beyond the theory's range ends the
+  // program (StepBeyondTheoryRange, flow/program.h) before it is computed or
+  // shown.  The program's own classic theory keeps going past its nominal
+  // years, as the program always has; a theory that does not answer there
+  // truthfully must not put its numbers on the screen.
+  bool keepsToTheoryRange = false;
   DisplayChoice display = DisplayChoice::Colour;
   ColourSet colours;
   RunSettings run;

@@ -101,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--trace-limit", "1x"}, "--trace-limit"},
         BadCase{{"--trace-limit", "-1"}, "--trace-limit"},
         BadCase{{"--window=yes"}, "--window takes no value"},
+        BadCase{{"--theory", "fancy"}, "--theory needs classic or modern (not 'fancy')"},
+        BadCase{{"--theory"}, "--theory needs a value"},
         BadCase{{"--keys", "C\\q"}, "unknown escape \\q"}, BadCase{{"--keys", "{abc"}, "{N}"},
         BadCase{{"--keys", "\\x4"}, "\\x"},
         BadCase{{"--keys", "C", "--keys-file", "k.txt"}, "not both"},

@@ -1,5 +1,5 @@
-// A month's chart with the classic theory, sampled and drawn into memory in
-// each format (the PNG at 150 dots per inch on A4), and one view.
+// A month's chart with each theory, sampled and drawn into memory in each
+// format (the PNG at 150 dots per inch on A4), and one view.
 #include <benchmark/benchmark.h>
 
 #include <sstream>
@@ -7,6 +7,7 @@
 
 #include "charts/charts.h"
 #include "ephemeris/classic_theory.h"
+#include "sky/modern_theory.h"
 
 namespace {
 
@@ -29,23 +30,27 @@ charts::ChartRequest january2024(charts::Format format) {
   return r;
 }
 
+// Argument 1: 0 the classic theory, 1 the modern one.
 void BM_MonthChart(benchmark::State& state) {
   const ephemeris::ClassicTheory classic;
+  const sky::ModernTheory modern;
+  const theory::Theory& theory =
+      state.range(1) == 0 ? static_cast<const theory::Theory&>(classic) : modern;
   const charts::ChartRequest request = january2024(static_cast<charts::Format>(state.range(0)));
   std::size_t bytes = 0;
   for (auto _ : state) {
     std::ostringstream out;
-    charts::renderChart(classic, request, out);
+    charts::renderChart(theory, request, out);
     bytes = out.str().size();
     benchmark::DoNotOptimize(bytes);
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_MonthChart)
-    ->ArgName("format")
-    ->Arg(static_cast<int>(charts::Format::kSvg))
-    ->Arg(static_cast<int>(charts::Format::kPdf))
-    ->Arg(static_cast<int>(charts::Format::kPng))
+    ->ArgNames({"format", "modern"})
+    ->ArgsProduct({{static_cast<int>(charts::Format::kSvg), static_cast<int>(charts::Format::kPdf),
+                    static_cast<int>(charts::Format::kPng)},
+                   {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_View(benchmark::State& state) {

@@ -52,7 +52,9 @@ struct Sample {
 std::vector<Sample> sampleMoon(const theory::Theory& theory, std::size_t moon, double start,
                                double end) {
   std::vector<Sample> samples;
-  const auto at = [&](double t) { return theory.at(theory::Instant{t}).moon[moon]; };
+  const auto at = [&](double t) {
+    return theory.moonAt(theory::Instant{t}, static_cast<int>(moon));
+  };
   theory::MoonConfiguration m = at(start);
   double t = start;
   bool hidden = detail::hidden(m.state);

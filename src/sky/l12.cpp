@@ -117,12 +117,12 @@ MoonState l12Moon(int moon, double julianDayTT) {
   // lambda, by Newton's method from F = lambda (e < 0.01: a few steps).
   double F = lambda;
   for (int i = 0; i < 10; ++i) {
-    const double sF = std::sin(F), cF = std::cos(F);
+    const auto [sF, cF] = fastSinCos(F);
     const double step = (F - k * sF + h * cF - lambda) / (1 - k * cF - h * sF);
     F -= step;
     if (std::fabs(step) < 1e-13) break;
   }
-  const double sF = std::sin(F), cF = std::cos(F);
+  const auto [sF, cF] = fastSinCos(F);
   const double beta = 1 / (1 + std::sqrt(1 - k * k - h * h));
   const double x1 = a * ((1 - beta * h * h) * cF + beta * h * k * sF - k);
   const double y1 = a * ((1 - beta * k * k) * sF + beta * h * k * cF - h);

@@ -13,8 +13,8 @@
 #include "console/printer.h"
 #include "ephemeris/ephemeris.h"
 #include "flow/program.h"
-#include "platform/headless.h"
-#include "platform/keyscript.h"
+#include "platform/headless/headless.h"
+#include "platform/keys/keyscript.h"
 #include "screens/screens.h"
 #include "theory/theory.h"
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/headless.h"
-#include "platform/keyscript.h"
+#include "platform/headless/headless.h"
+#include "platform/keys/keyscript.h"
 
 using namespace galilean;
 

@@ -310,13 +310,13 @@ int runEvents(const Options& o, const CLI::App& app) {
     if (file) {
       if (!file->commit(error)) {
         std::cerr << "galilean: " << error << "\n";
-        return kStatusWriteFailure;
+        return console::kExitFailure;
       }
     } else if (!std::cout.flush()) {
       std::cerr << "galilean: cannot write the standard output\n";
-      return kStatusWriteFailure;
+      return console::kExitFailure;
     }
-    return 0;
+    return console::kExitDone;
   } catch (const BadInput& b) {
     return usageError(kCommand, b.message);
   }

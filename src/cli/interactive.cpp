@@ -19,21 +19,18 @@
 #include "cli/theory_choice.h"
 #include "console/console.h"
 #include "flow/program.h"
-#include "platform/dumps.h"
+#include "platform/dumps/dumps.h"
 #include "platform/frontends.h"
-#include "platform/headless.h"
-#include "platform/keyscript.h"
-#include "platform/output_file.h"
-#include "platform/path_printer.h"
-#include "platform/scaling.h"
+#include "platform/headless/headless.h"
+#include "platform/image/scaling.h"
+#include "platform/keys/keyscript.h"
+#include "platform/output/output_file.h"
+#include "platform/output/path_printer.h"
 
 namespace galilean::cli {
 
 namespace {
 
-constexpr int kStatusPrinterFailure = 4;
-// A requested dump could not be written, or the program failed inside.
-constexpr int kStatusOtherFailure = 1;
 constexpr const char* kCommand = "galilean";
 
 constexpr const char* kSynopsis =
@@ -357,7 +354,7 @@ int runInteractive(const Settings& settings) {
       makeFrontend(settings, std::move(script), chosen, frontendError);
   if (!frontend) {
     std::cerr << kCommand << ": " << frontendError << '\n';
-    return kStatusBadCommandLine;
+    return console::kExitBadCommandLine;
   }
   if (settings.printer == "-" && chosen != FrontendKind::Headless) {
     frontend.reset();
@@ -378,14 +375,14 @@ int runInteractive(const Settings& settings) {
 
   platform::PathPrinter printer(settings.printer);
   std::vector<std::string> messages;  // for standard error, once the front end is gone
-  int status = 0;
+  int status = console::kExitDone;
   bool dumpsFailed = false;
   {
     console::Console console(*frontend, printer);
     console.setInputObserver(
         [&trace, &console](console::InputPoint point) { trace.snapshot(console, point); });
     auto reportPrinterFailure = [&](const console::PrinterFailure& failure) {
-      status = kStatusPrinterFailure;
+      status = console::kExitPrinterFailure;
       messages.push_back(std::string("printer: ") + failure.what());
       try {
         console.showFailure(failure.what());
@@ -409,13 +406,13 @@ int runInteractive(const Settings& settings) {
       } catch (const console::PrinterFailure& failure) {
         reportPrinterFailure(failure);
       } catch (const std::exception& failure) {
-        status = kStatusOtherFailure;
+        status = console::kExitFailure;
         messages.push_back(std::string("internal error: ") + failure.what());
       }
     }
     // Whatever the printer still holds goes out before the end is recorded,
     // so that a late failure shows on the last screen too.
-    if (status != kStatusPrinterFailure) {
+    if (status != console::kExitPrinterFailure) {
       try {
         console.flushPrinter();
       } catch (const console::PrinterFailure& failure) {
@@ -452,15 +449,15 @@ int runInteractive(const Settings& settings) {
   const bool printerClosed = printer.close();
   frontend.reset();  // a window closes, a terminal is restored, before any message
 
-  if (!printerClosed && status != kStatusPrinterFailure) {
-    status = kStatusPrinterFailure;
+  if (!printerClosed && status != console::kExitPrinterFailure) {
+    status = console::kExitPrinterFailure;
     messages.push_back("printer: Device fault");
   }
   for (const std::string& message : messages) std::cerr << kCommand << ": " << message << '\n';
   // A printer failure and a signal say more about the run than a dump that
   // failed after it.
-  if (dumpsFailed && status != kStatusPrinterFailure && status < 128) {
-    status = kStatusOtherFailure;
+  if (dumpsFailed && status != console::kExitPrinterFailure && !console::isSignalStatus(status)) {
+    status = console::kExitFailure;
   }
   return status;
 }

@@ -146,23 +146,23 @@ int writePicture(const Output& output, const char* command, Render render) {
       std::cout << picture.view();
       if (!std::cout.flush()) {
         std::cerr << "galilean: cannot write the standard output\n";
-        return kStatusWriteFailure;
+        return console::kExitFailure;
       }
-      return 0;
+      return console::kExitDone;
     }
     file->stream() << picture.view();
     if (std::string error; !file->commit(error)) {
       std::cerr << "galilean: " << error << '\n';
-      return kStatusWriteFailure;
+      return console::kExitFailure;
     }
-    return 0;
+    return console::kExitDone;
   } catch (const BadInput& bad) {
     return usageError(command, bad.message);
   } catch (const charts::InvalidInput& bad) {
     return usageError(command, bad.what());
   } catch (const charts::OutputError& failure) {
     std::cerr << "galilean: " << failure.what() << '\n';
-    return kStatusWriteFailure;
+    return console::kExitFailure;
   }
 }
 

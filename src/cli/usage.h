@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace galilean::cli {
+#include "console/exit_status.h"
 
-constexpr int kStatusBadCommandLine = 2;
+namespace galilean::cli {
 
 // What the command line asks to run, set while it is parsed: the interactive
 // program by default, a subcommand's work when one is given.  Returns the
@@ -19,7 +19,7 @@ using Action = std::function<int()>;
 // Reports a bad command line of `command` ("galilean", "galilean events"):
 //   galilean: WHAT
 //   Try 'galilean events --help' for more information.
-// on standard error, and returns kStatusBadCommandLine.  The first line names
+// on standard error, and returns console::kExitBadCommandLine.  The first line names
 // the program, as all its other messages do; the second the command whose
 // help explains the options.
 int usageError(std::string_view command, std::string_view what);

@@ -7,11 +7,10 @@
 #include <streambuf>
 #include <string>
 
-#include "platform/output_file.h"
+#include "console/exit_status.h"
+#include "platform/output/output_file.h"
 
 namespace galilean::cli {
-
-constexpr int kStatusWriteFailure = 1;
 
 // A bad command line found after parsing: reported through usageError().
 struct BadInput {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "console/exit_status.h"
 #include "console/keys.h"
 #include "console/video.h"
 
@@ -43,10 +44,10 @@ class Frontend {
 };
 
 // Thrown to end the program at once with an exit status: the window was
-// closed (0), a headless key script ran out at a blocking input point (3), a
-// signal arrived in the terminal.
+// closed (kExitDone), a headless key script ran out at a blocking input point
+// (kExitScriptExhausted), a signal arrived (exitStatusOfSignal).
 struct ProgramExit {
-  int status = 0;
+  int status = kExitDone;
 };
 
 // Thrown by the printer when it cannot take output; what() is one of

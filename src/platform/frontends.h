@@ -1,7 +1,7 @@
 // Factories of the interactive front ends.  The window front end exists when
 // the build found SDL2 (GALILEAN_HAVE_SDL), the terminal front end when it
-// found ncursesw (GALILEAN_HAVE_CURSES); their sources are window_*.cpp and
-// terminal_*.cpp.
+// found ncursesw (GALILEAN_HAVE_CURSES); their sources are in window/ and
+// terminal/.
 #pragma once
 
 #include <memory>

@@ -9,9 +9,9 @@
 #include "console/console.h"
 #include "console/printer.h"
 #include "flow/program.h"
-#include "platform/dumps.h"
-#include "platform/headless.h"
-#include "platform/keyscript.h"
+#include "platform/dumps/dumps.h"
+#include "platform/headless/headless.h"
+#include "platform/keys/keyscript.h"
 
 namespace galilean::program {
 namespace {

@@ -8,8 +8,8 @@
 #include "console/console.h"
 #include "console/printer.h"
 #include "flow/program.h"
-#include "platform/headless.h"
-#include "platform/keyscript.h"
+#include "platform/headless/headless.h"
+#include "platform/keys/keyscript.h"
 #include "screens/screens.h"
 
 namespace galilean::program {

@@ -147,6 +147,13 @@ waitStill
 next=$(sed -n 9p <<<"$(screen40 "$(capture)")")
 [ "$next" != "$date" ] || fail "Enter in manual mode did not step (still $date)"
 [ -n "$(snapshot key-wait "$next")" ] || fail "the next step '$next' is not the headless run's"
+# F11 and F12 are the emulator's keys (slower, faster pace): the program,
+# waiting for any key in manual mode, never sees them.
+tmux -L "$sock" send-keys F11 F12
+sleep 0.5
+waitStill
+still=$(sed -n 9p <<<"$(screen40 "$(capture)")")
+[ "$still" = "$next" ] || fail "F11 or F12 reached the program as a key (it stepped to $still)"
 
 # Steps to the end of the duration, the end screen, and any key to leave.
 for i in $(seq 1 8); do

@@ -1,4 +1,4 @@
-#include "platform/dumps.h"
+#include "platform/dumps/dumps.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "platform/cp437.h"
-#include "platform/headless.h"
-#include "platform/png.h"
+#include "platform/headless/headless.h"
+#include "platform/image/png.h"
+#include "platform/text/codepage.h"
 #include "support/png_read.h"
 #include "support/run_galilean.h"
 

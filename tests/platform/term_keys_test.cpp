@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/termkeys.h"
+#include "platform/keys/termkeys.h"
 
 namespace galilean::platform {
 namespace {
@@ -11,21 +11,33 @@ namespace {
 using console::Key;
 namespace scan = console::scan;
 
-Key ch(int c) { return Key::ofCharacter(static_cast<std::uint8_t>(c)); }
-Key sc(int s) { return Key::ofScanCode(static_cast<std::uint8_t>(s)); }
+KeyAction ch(int c) {
+  return {KeyAction::ToProgram, Key::ofCharacter(static_cast<std::uint8_t>(c))};
+}
+KeyAction sc(int s) {
+  return {KeyAction::ToProgram, Key::ofScanCode(static_cast<std::uint8_t>(s))};
+}
+// F11 and F12: the emulator's keys, never a PC key.
+const KeyAction kSlower{KeyAction::SlowerPace, {}};
+const KeyAction kFaster{KeyAction::FasterPace, {}};
 
-std::string describe(const std::vector<Key>& keys) {
+std::string describe(const std::vector<KeyAction>& keys) {
   std::string out;
-  for (const Key& k : keys) {
-    out += k.isExtended() ? "[0," + std::to_string(k.scanCode) + "]"
-                          : "[" + std::to_string(k.character) + "]";
+  for (const KeyAction& action : keys) {
+    const Key& k = action.key;
+    if (action.kind != KeyAction::ToProgram) {
+      out += action.kind == KeyAction::SlowerPace ? "[slower]" : "[faster]";
+    } else {
+      out += k.isExtended() ? "[0," + std::to_string(k.scanCode) + "]"
+                            : "[" + std::to_string(k.character) + "]";
+    }
   }
   return out;
 }
 
 struct Case {
   std::string bytes;
-  std::vector<Key> keys;
+  std::vector<KeyAction> keys;
 };
 
 TEST(TerminalKeys, DecodesWhatTerminalsSendForEachKey) {
@@ -44,7 +56,8 @@ TEST(TerminalKeys, DecodesWhatTerminalsSendForEachKey) {
       {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~", {sc(59), sc(60), sc(61), sc(62), sc(63)}},
       {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {sc(59), sc(60), sc(61), sc(62), sc(63)}},
       {"\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {sc(64), sc(65), sc(66), sc(67), sc(68)}},
-      {"\x1b[23~\x1b[24~", {sc(kScanF11), sc(kScanF12)}},
+      {"\x1b[23~\x1b[24~", {kSlower, kFaster}},
+      {"\x1b[23;2~\x1b[24;5~", {kSlower, kFaster}},
       // cursor keys in normal and application mode, with a modifier
       {"\x1b[A\x1b[B\x1b[C\x1b[D",
        {sc(scan::kUp), sc(scan::kDown), sc(scan::kRight), sc(scan::kLeft)}},
@@ -86,7 +99,7 @@ TEST(TerminalKeys, DecodesWhatTerminalsSendForEachKey) {
 struct CutCase {
   std::string bytes;
   bool complete;
-  std::vector<Key> keys;
+  std::vector<KeyAction> keys;
   std::size_t consumed;
 };
 

@@ -6,8 +6,8 @@
 
 #include "console/console.h"
 #include "console/font.h"
-#include "platform/renderer.h"
-#include "platform/termview.h"
+#include "platform/image/renderer.h"
+#include "platform/image/termview.h"
 
 namespace galilean::platform {
 namespace {

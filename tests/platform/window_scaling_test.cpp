@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "platform/scaling.h"
+#include "platform/image/scaling.h"
 
 namespace galilean::platform {
 

@@ -23,8 +23,8 @@ Rgb cgaColour(int index);
 Rgb graphicsColour(const console::VideoState& video, int colourNumber);
 
 struct RgbImage {
-  int width = 0;   // 320 or 640
-  int height = 0;  // 200
+  int width = 0;            // 320 or 640
+  int height = 0;           // 200
   std::vector<Rgb> pixels;  // row-major
   Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
@@ -33,12 +33,5 @@ struct RgbImage {
 // the text modes every cell drawn with the 8x8 font (320x200 for 40 columns,
 // 640x200 for 80).
 RgbImage render(const console::VideoState& video);
-
-// The pixel aspect of the picture on a 4:3 screen, as an exact fraction
-// (width / height of one pixel): 5:6 at 320x200, 5:12 at 640x200.
-struct Fraction {
-  int numerator = 1, denominator = 1;
-};
-Fraction pixelAspect(int pixelWidth);
 
 }  // namespace galilean::platform

@@ -1,8 +1,8 @@
-#include "platform/termkeys.h"
+#include "platform/keys/termkeys.h"
 
 #include <optional>
 
-#include "platform/keymap.h"
+#include "platform/text/codepage.h"
 
 namespace galilean::platform {
 
@@ -16,18 +16,19 @@ constexpr unsigned char kEsc = 0x1B;
 // What one step of the decoder found at a position.
 struct Step {
   enum Kind { Keys, NoKey, Incomplete } kind = NoKey;
-  std::optional<Key> key;
+  std::optional<KeyAction> key;
   std::size_t length = 1;  // bytes taken
 };
 
-Step key(Key k, std::size_t length) { return {Step::Keys, k, length}; }
+Step key(KeyAction k, std::size_t length) { return {Step::Keys, k, length}; }
+Step key(Key k, std::size_t length) { return key(KeyAction{KeyAction::ToProgram, k}, length); }
 Step nothing(std::size_t length) { return {Step::NoKey, std::nullopt, length}; }
 Step incomplete() { return {Step::Incomplete, std::nullopt, 0}; }
 
-Key ext(std::uint8_t scanCode) { return Key::ofScanCode(scanCode); }
+KeyAction ext(std::uint8_t scanCode) { return {KeyAction::ToProgram, Key::ofScanCode(scanCode)}; }
 
 // The final letter of ESC [ ... or ESC O ...: cursor keys, Home, End, F1-F4.
-std::optional<Key> letterKey(unsigned char final) {
+std::optional<KeyAction> letterKey(unsigned char final) {
   switch (final) {
     case 'A':
       return ext(scan::kUp);
@@ -55,7 +56,7 @@ std::optional<Key> letterKey(unsigned char final) {
 }
 
 // ESC [ n ~ of the vt220 and xterm keypads and function keys.
-std::optional<Key> tildeKey(int n) {
+std::optional<KeyAction> tildeKey(int n) {
   switch (n) {
     case 1:
     case 7:
@@ -84,9 +85,9 @@ std::optional<Key> tildeKey(int n) {
     case 21:
       return ext(static_cast<std::uint8_t>(scan::kF1 + 5 + (n - 17)));
     case 23:
-      return ext(kScanF11);
+      return KeyAction{KeyAction::SlowerPace, {}};  // F11
     case 24:
-      return ext(kScanF12);
+      return KeyAction{KeyAction::FasterPace, {}};  // F12
     default:
       return std::nullopt;
   }
@@ -124,7 +125,7 @@ Step controlSequence(std::string_view s, std::size_t at) {
   const auto final = static_cast<unsigned char>(s[i]);
   if (final < 0x40 || final > 0x7E) return nothing(i - at);  // malformed: drop what came
   const std::size_t length = i + 1 - at;
-  const std::optional<Key> k = final == '~' ? tildeKey(first) : letterKey(final);
+  const std::optional<KeyAction> k = final == '~' ? tildeKey(first) : letterKey(final);
   return k ? key(*k, length) : nothing(length);
 }
 
@@ -147,31 +148,14 @@ Step singleShift(std::string_view s, std::size_t at) {
 
 // A UTF-8 character at `at`.
 Step utf8Character(std::string_view s, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(s[at]);
-  int more = 0;
-  char32_t value = 0;
-  char32_t least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    more = 1, value = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    more = 2, value = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    more = 3, value = lead & 0x07, least = 0x10000;
-  } else {
-    return nothing(1);
+  const Utf8Step step = decodeUtf8(s, at);
+  if (step.kind == Utf8Step::Incomplete) return incomplete();
+  if (step.kind == Utf8Step::CodePoint) {
+    if (const auto code = cp437OfCodePoint(step.codePoint)) {
+      return key(Key::ofCharacter(*code), step.length);
+    }
   }
-  for (int k = 1; k <= more; ++k) {
-    if (at + static_cast<std::size_t>(k) >= s.size()) return incomplete();
-    const auto next = static_cast<unsigned char>(s[at + static_cast<std::size_t>(k)]);
-    if ((next & 0xC0) != 0x80) return nothing(static_cast<std::size_t>(k));
-    value = (value << 6) | (next & 0x3F);
-  }
-  const std::size_t length = static_cast<std::size_t>(more) + 1;
-  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    return nothing(length);
-  }
-  if (const auto code = cp437OfCodePoint(value)) return key(Key::ofCharacter(*code), length);
-  return nothing(length);
+  return nothing(step.length);
 }
 
 Step decodeAt(std::string_view s, std::size_t at) {

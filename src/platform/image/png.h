@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/renderer.h"
+#include "platform/image/renderer.h"
 
 namespace galilean::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/keyscript.h"
+#include "platform/keys/keyscript.h"
 
 #include <limits>
 

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "platform/frontends.h"
-#include "platform/keymap.h"
-#include "platform/renderer.h"
-#include "platform/scaling.h"
+#include "platform/image/renderer.h"
+#include "platform/image/scaling.h"
+#include "platform/keys/keymap.h"
 
 namespace galilean::platform {
 
@@ -142,21 +142,73 @@ bool onWindowSystem() {
          (std::string_view(driver) == "x11" || std::string_view(driver) == "wayland");
 }
 
+// SDL's objects, each destroyed with its owner.
+template <typename T, void (*destroy)(T*)>
+struct SdlDeleter {
+  void operator()(T* object) const { destroy(object); }
+};
+using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter<SDL_Window, SDL_DestroyWindow>>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter<SDL_Renderer, SDL_DestroyRenderer>>;
+using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter<SDL_Texture, SDL_DestroyTexture>>;
+
+// SDL itself: SDL_Quit when the front end is gone, whatever it started.
+struct SdlLibrary {
+  SdlLibrary() = default;
+  ~SdlLibrary() { SDL_Quit(); }
+  SdlLibrary(const SdlLibrary&) = delete;
+  SdlLibrary& operator=(const SdlLibrary&) = delete;
+};
+
+// One of SDL's subsystems (video, audio), started or not.
+class SdlSubsystem {
+ public:
+  explicit SdlSubsystem(Uint32 flag) : flag_(flag) {}
+  ~SdlSubsystem() { stop(); }
+  SdlSubsystem(const SdlSubsystem&) = delete;
+  SdlSubsystem& operator=(const SdlSubsystem&) = delete;
+  bool start() {
+    if (!started_) started_ = SDL_InitSubSystem(flag_) == 0;
+    return started_;
+  }
+  void stop() {
+    if (started_) SDL_QuitSubSystem(flag_);
+    started_ = false;
+  }
+  bool started() const { return started_; }
+
+ private:
+  Uint32 flag_;
+  bool started_ = false;
+};
+
+// An open audio device (0: none), closed with its owner.
+class AudioDevice {
+ public:
+  AudioDevice() = default;
+  ~AudioDevice() { close(); }
+  AudioDevice(const AudioDevice&) = delete;
+  AudioDevice& operator=(const AudioDevice&) = delete;
+  void open(const SDL_AudioSpec& wanted) {
+    close();
+    id_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  }
+  void close() {
+    if (id_ != 0) SDL_CloseAudioDevice(id_);
+    id_ = 0;
+  }
+  SDL_AudioDeviceID id() const { return id_; }
+  explicit operator bool() const { return id_ != 0; }
+
+ private:
+  SDL_AudioDeviceID id_ = 0;
+};
+
 class WindowFrontend final : public console::Frontend {
  public:
   explicit WindowFrontend(double paceStepsPerSecond) : pace_(std::max(0.0, paceStepsPerSecond)) {}
   WindowFrontend(const WindowFrontend&) = delete;
   WindowFrontend& operator=(const WindowFrontend&) = delete;
-
-  ~WindowFrontend() override {
-    if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-    if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
-  }
+  ~WindowFrontend() override = default;
 
   bool open(std::string& error) {
     SDL_SetMainReady();
@@ -168,11 +220,10 @@ class WindowFrontend final : public console::Frontend {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     chooseWindowSystem();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!videoSystem_.start()) {
       error = "cannot open the window on the display " + displayNames() + ": " + SDL_GetError();
       return false;
     }
-    videoStarted_ = true;
     if (!onWindowSystem()) {
       error = "cannot open the window: the display cannot be reached";
       return false;
@@ -180,18 +231,18 @@ class WindowFrontend final : public console::Frontend {
     SDL_Rect usable{0, 0, 1280, 960};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     const WindowSize size = initialWindowSize(usable.w, usable.h);
-    window_ =
-        SDL_CreateWindow(windowTitle(pace_).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         size.width, size.height, SDL_WINDOW_RESIZABLE);
+    window_.reset(SDL_CreateWindow(windowTitle(pace_).c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                                   SDL_WINDOW_RESIZABLE));
     if (window_ == nullptr) {
       error = std::string("cannot open the window: ") + SDL_GetError();
       return false;
     }
-    SDL_SetWindowMinimumSize(window_, 320, 240);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    SDL_SetWindowMinimumSize(window_.get(), 320, 240);
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     // Any renderer that works, then (an index ignores the hint).
     for (int i = 0; renderer_ == nullptr && i < SDL_GetNumRenderDrivers(); ++i) {
-      renderer_ = SDL_CreateRenderer(window_, i, 0);
+      renderer_.reset(SDL_CreateRenderer(window_.get(), i, 0));
     }
     if (renderer_ == nullptr) {
       error = std::string("cannot draw in the window: ") + SDL_GetError();
@@ -199,9 +250,9 @@ class WindowFrontend final : public console::Frontend {
     }
     SDL_StartTextInput();
     // A black window until the program shows its first screen.
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    SDL_RenderPresent(renderer_.get());
     return true;
   }
 
@@ -273,15 +324,15 @@ class WindowFrontend final : public console::Frontend {
   void upload(const VideoState& video) {
     const RgbImage image = render(video);
     if (texture_ == nullptr || textureWidth_ != image.width) {
-      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                   image.width, image.height);
+      texture_.reset();
+      texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
+                                       SDL_TEXTUREACCESS_STREAMING, image.width, image.height));
       textureWidth_ = texture_ != nullptr ? image.width : 0;
       if (texture_ == nullptr) return;
     }
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return;
     for (int y = 0; y < image.height; ++y) {
       auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
                                                    static_cast<std::ptrdiff_t>(y) * pitch);
@@ -290,22 +341,22 @@ class WindowFrontend final : public console::Frontend {
         row[x] = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
       }
     }
-    SDL_UnlockTexture(texture_);
+    SDL_UnlockTexture(texture_.get());
   }
 
   // Draws the texture into the window again (after a presentation, a resize or
   // an exposure).
   void redraw() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
     if (texture_ != nullptr) {
       int width = 0, height = 0;
-      SDL_GetRendererOutputSize(renderer_, &width, &height);
+      SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
       const Viewport v = letterbox(width, height);
       const SDL_Rect target{v.x, v.y, v.width, v.height};
-      SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+      SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
     }
-    SDL_RenderPresent(renderer_);
+    SDL_RenderPresent(renderer_.get());
   }
 
   // One poll of a continuous run: not sooner than one step of the pace after the
@@ -330,7 +381,7 @@ class WindowFrontend final : public console::Frontend {
   // event waiting.
   void waitForEvent(std::optional<Clock::time_point> deadline) {
     int timeout = deadline ? millisecondsUntil(*deadline) : 1000;
-    if (audio_ != 0) timeout = std::min(timeout, 100);  // to close the bell's device
+    if (audio_) timeout = std::min(timeout, 100);  // to close the bell's device
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, timeout) == 1) handle(event);
     drainEvents();
@@ -345,9 +396,10 @@ class WindowFrontend final : public console::Frontend {
   void handle(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
-        throw console::ProgramExit{0};
+        throw console::ProgramExit{console::kExitDone};
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw console::ProgramExit{0};
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+          throw console::ProgramExit{console::kExitDone};
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           redraw();
@@ -381,14 +433,14 @@ class WindowFrontend final : public console::Frontend {
       case KeyAction::FasterPace:
         if (key.repeat != 0) break;
         pace_ = action.kind == KeyAction::SlowerPace ? slowerPace(pace_) : fasterPace(pace_);
-        SDL_SetWindowTitle(window_, windowTitle(pace_).c_str());
+        SDL_SetWindowTitle(window_.get(), windowTitle(pace_).c_str());
         break;
     }
   }
 
   void toggleFullScreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     redraw();
   }
 
@@ -397,19 +449,18 @@ class WindowFrontend final : public console::Frontend {
   bool startBell() {
     if (!audioTried_) {
       audioTried_ = true;
-      audioStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+      audioSystem_.start();
     }
-    if (!audioStarted_) return false;
-    if (audio_ == 0) {
+    if (!audioSystem_.started()) return false;
+    if (!audio_) {
       SDL_AudioSpec wanted{};
       wanted.freq = kBellRate;
       wanted.format = AUDIO_S16SYS;
       wanted.channels = 1;
       wanted.samples = 512;
-      audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-      if (audio_ == 0) {  // no sound device: the bell goes to the terminal from now on
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        audioStarted_ = false;
+      audio_.open(wanted);
+      if (!audio_) {  // no sound device: the bell goes to the terminal from now on
+        audioSystem_.stop();
         return false;
       }
     }
@@ -420,27 +471,27 @@ class WindowFrontend final : public console::Frontend {
     for (int i = 0; i < tone; ++i) {
       samples[static_cast<std::size_t>(i)] = (i / halfPeriod) % 2 == 0 ? 4000 : -4000;
     }
-    if (SDL_QueueAudio(audio_, samples.data(),
+    if (SDL_QueueAudio(audio_.id(), samples.data(),
                        static_cast<Uint32>(samples.size() * sizeof(std::int16_t))) != 0) {
       return false;
     }
-    SDL_PauseAudioDevice(audio_, 0);
+    SDL_PauseAudioDevice(audio_.id(), 0);
     return true;
   }
 
   void stopBellWhenDone() {
-    if (audio_ != 0 && SDL_GetQueuedAudioSize(audio_) == 0) {
-      SDL_CloseAudioDevice(audio_);
-      audio_ = 0;
-    }
+    if (audio_ && SDL_GetQueuedAudioSize(audio_.id()) == 0) audio_.close();
   }
 
   double pace_;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  // Destroyed in the reverse order: the bell's device, the audio, the
+  // texture, the renderer, the window, the video, SDL.
+  SdlLibrary sdl_;
+  SdlSubsystem videoSystem_{SDL_INIT_VIDEO};
+  WindowPtr window_;
+  RendererPtr renderer_;
+  TexturePtr texture_;
   int textureWidth_ = 0;
-  bool videoStarted_ = false;
   // The Console's video memory as last presented; read only during calls from
   // the Console, which owns it and outlives them.
   const VideoState* video_ = nullptr;
@@ -450,8 +501,8 @@ class WindowFrontend final : public console::Frontend {
   Clock::time_point lastPoll_{};
   std::deque<Key> typed_;
   bool audioTried_ = false;
-  bool audioStarted_ = false;
-  SDL_AudioDeviceID audio_ = 0;
+  SdlSubsystem audioSystem_{SDL_INIT_AUDIO};
+  AudioDevice audio_;
 };
 
 bool haveDisplay() { return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"); }
@@ -462,10 +513,8 @@ bool windowAvailable() {
   if (!haveDisplay()) return false;
   SDL_SetMainReady();
   chooseWindowSystem();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  const bool available = onWindowSystem();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return available;
+  SdlSubsystem video(SDL_INIT_VIDEO);
+  return video.start() && onWindowSystem();
 }
 
 std::unique_ptr<console::Frontend> makeWindowFrontend(const FrontendOptions& options,

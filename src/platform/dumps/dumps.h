@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "console/video.h"
-#include "platform/output_file.h"
+#include "platform/output/output_file.h"
 
 namespace galilean::platform {
 
@@ -49,7 +49,6 @@ class TraceWriter {
   void snapshot(const console::Console& console, console::InputPoint point);
   // Closes the file; false with `error` set when a snapshot could not be written.
   bool close(std::string& error);
-  int snapshots() const { return count_; }
   // True once the limit stopped the trace.
   bool cut() const { return cut_; }
 

@@ -1,4 +1,4 @@
-#include "platform/output_file.h"
+#include "platform/output/output_file.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/signals.h"
+#include "platform/output/signals.h"
 
 namespace galilean::platform {
 

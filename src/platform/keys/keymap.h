@@ -4,20 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "console/keys.h"
 
 namespace galilean::platform {
-
-// The code page 437 character of a Unicode code point typed on the keyboard:
-// printable ASCII stands for itself; the Latin-1 letters and signs that the
-// PC's character set has (accented letters, pound, yen, degree, ...) map to
-// their PC codes.  Everything else (control characters, code points the PC
-// cannot show) has no character.
-std::optional<std::uint8_t> cp437OfCodePoint(char32_t codePoint);
 
 // The keys of a typed text (UTF-8, as a window system delivers it), in order.
 // Characters without a PC code are dropped, and so are malformed bytes.

@@ -1,4 +1,4 @@
-#include "platform/signals.h"
+#include "platform/output/signals.h"
 
 #include <csignal>
 

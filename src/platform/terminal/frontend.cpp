@@ -3,12 +3,11 @@
 // by decodeTerminalInput, the real-time clock, idle waits on poll(2).
 //
 // Signals: SIGINT, SIGTERM and SIGHUP only set a flag and wake the poll
-// through a self-pipe; the next front-end call throws ProgramExit{128 +
-// signal}, so the program unwinds, the printer is flushed and the terminal is
-// restored by the destructor.  With the terminal in raw mode Ctrl-C arrives as
-// a byte and ends the program the same way.  A second signal that finds the
-// first one still unanswered restores the terminal's modes from the handler
-// and exits at once.
+// through a self-pipe; the next front-end call throws
+// ProgramExit{exitStatusOfSignal(signal)}, so the program unwinds, the printer is flushed and the
+// terminal is restored by the destructor.  With the terminal in raw mode Ctrl-C arrives as a byte
+// and ends the program the same way.  A second signal that finds the first one still unanswered
+// restores the terminal's modes from the handler and exits at once.
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -28,23 +27,24 @@
 #include <cwchar>
 #include <deque>
 #include <exception>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/frontends.h"
-#include "platform/scaling.h"
-#include "platform/signals.h"
-#include "platform/termkeys.h"
-#include "platform/termview.h"
+#include "platform/image/scaling.h"
+#include "platform/image/termview.h"
+#include "platform/keys/termkeys.h"
+#include "platform/output/signals.h"
+#include "platform/terminal/probe.h"
 
 namespace galilean::platform {
-
-bool probeTerminal(std::string& error);  // terminal_probe.cpp
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using console::exitStatusOfSignal;
 using console::Key;
 using console::KeyBuffer;
 using console::KeyDemand;
@@ -58,6 +58,9 @@ constexpr auto kEscapeDelay = std::chrono::milliseconds(40);
 constexpr auto kFrameInterval = std::chrono::microseconds(1'000'000 / 60);
 
 // --- state shared with the signal handlers ------------------------------------
+// A handler has no argument to reach the front end by, so what it touches is
+// here, and only that: flags, the self-pipe's write end, and what the
+// last-resort restore writes.
 
 volatile std::sig_atomic_t gResized = 0;  // SIGWINCH seen
 volatile std::sig_atomic_t gActive = 0;   // the terminal is in curses mode
@@ -82,7 +85,7 @@ extern "C" void onEndingSignal(int signal) {
     if (gUndoScreenLength > 0) {
       [[maybe_unused]] const auto n = ::write(STDOUT_FILENO, gUndoScreen, gUndoScreenLength);
     }
-    ::_exit(128 + signal);
+    ::_exit(console::exitStatusOfSignal(signal));
   }
   setPendingEndingSignal(signal);
   wake('s');
@@ -98,6 +101,8 @@ extern "C" void onResize(int) {
 
 constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
 
+// The front end in curses mode, for the std::atexit and std::terminate
+// backstops (they take no argument either); one terminal, so one at a time.
 class TerminalFrontend;
 TerminalFrontend* gInstance = nullptr;
 void restoreAtExit();
@@ -114,6 +119,106 @@ void appendUndo(const char* capability) {
   std::memcpy(gUndoScreen + gUndoScreenLength, s, n);
   gUndoScreenLength += n;
 }
+
+// A file descriptor, closed with its owner.
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd = -1) : fd_(fd) {}
+  ~UniqueFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The self-pipe through which the handlers wake the poll; its write end is
+// published to them while it lives.
+class WakePipe {
+ public:
+  // Makes the pipe in `into`; false with `error` set when the system has no
+  // descriptor left.
+  static bool open(std::optional<WakePipe>& into, std::string& error) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+      error = std::string("cannot create a pipe: ") + std::strerror(errno);
+      return false;
+    }
+    for (int fd : fds) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    into.emplace(fds[0], fds[1]);
+    return true;
+  }
+  WakePipe(int readEnd, int writeEnd) : read_(readEnd), write_(writeEnd) {
+    gWakeWrite = write_.get();
+  }
+  ~WakePipe() {
+    if (gWakeWrite == write_.get()) gWakeWrite = -1;
+  }
+  WakePipe(const WakePipe&) = delete;
+  WakePipe& operator=(const WakePipe&) = delete;
+  int readEnd() const { return read_.get(); }
+
+ private:
+  UniqueFd read_;
+  UniqueFd write_;
+};
+
+// The handlers of kHandledSignals: those in force at construction come back
+// at destruction (curses installs its own for some signals it finds at their
+// defaults, so they are saved before curses starts).
+class SignalHandlers {
+ public:
+  SignalHandlers() {
+    for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
+      ::sigaction(kHandledSignals[i], nullptr, &previous_[i]);
+    }
+  }
+  ~SignalHandlers() {
+    for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
+      ::sigaction(kHandledSignals[i], &previous_[i], nullptr);
+    }
+  }
+  SignalHandlers(const SignalHandlers&) = delete;
+  SignalHandlers& operator=(const SignalHandlers&) = delete;
+
+  void install() {
+    // SA_RESTART: a signal that only sets a flag must not make a write or an
+    // open elsewhere fail with EINTR (a resize during a write to the printer).
+    struct sigaction action {};
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (int s : kHandledSignals) sigaddset(&action.sa_mask, s);
+    for (int s : kHandledSignals) {
+      action.sa_handler = s == SIGWINCH ? onResize : onEndingSignal;
+      ::sigaction(s, &action, nullptr);
+    }
+  }
+
+ private:
+  struct sigaction previous_[std::size(kHandledSignals)]{};
+};
+
+// Curses on the terminal: left (endwin) and freed at destruction.
+class CursesScreen {
+ public:
+  explicit CursesScreen(SCREEN* screen) : screen_(screen) { gActive = 1; }
+  ~CursesScreen() {
+    if (gActive) ::endwin();
+    gActive = 0;
+    ::delscreen(screen_);
+  }
+  CursesScreen(const CursesScreen&) = delete;
+  CursesScreen& operator=(const CursesScreen&) = delete;
+
+ private:
+  SCREEN* screen_;
+};
 
 class TerminalFrontend final : public console::Frontend {
  public:
@@ -136,19 +241,14 @@ class TerminalFrontend final : public console::Frontend {
       error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
       return false;
     }
-    // The handlers in force now are the ones to put back at the end (curses
-    // installs its own for some signals that it finds at their defaults).
-    for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
-      ::sigaction(kHandledSignals[i], nullptr, &previousActions_[i]);
-    }
-    handlersInstalled_ = true;
+    handlers_.emplace();
     if (!probeTerminal(error)) return false;
-    screen_ = ::newterm(nullptr, stdout, stdin);
-    if (screen_ == nullptr) {
+    SCREEN* screen = ::newterm(nullptr, stdout, stdin);
+    if (screen == nullptr) {
       error = "cannot initialise the terminal";
       return false;
     }
-    gActive = 1;
+    screen_.emplace(screen);
     gUndoScreenLength = 0;
     appendUndo("sgr0");
     appendUndo("cnorm");
@@ -173,30 +273,13 @@ class TerminalFrontend final : public console::Frontend {
       }
     }
 
-    int fds[2];
-    if (::pipe(fds) != 0) {
+    if (!WakePipe::open(wake_, error)) {
       restore();
-      error = std::string("cannot create a pipe: ") + std::strerror(errno);
       return false;
     }
-    for (int fd : fds) {
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-    wakeRead_ = fds[0];
-    gWakeWrite = fds[1];
     setPendingEndingSignal(0);
     gResized = 0;
-    // SA_RESTART: a signal that only sets a flag must not make a write or an
-    // open elsewhere fail with EINTR (a resize during a write to the printer).
-    struct sigaction action {};
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    for (int s : kHandledSignals) sigaddset(&action.sa_mask, s);
-    for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
-      action.sa_handler = kHandledSignals[i] == SIGWINCH ? onResize : onEndingSignal;
-      ::sigaction(kHandledSignals[i], &action, nullptr);
-    }
+    handlers_->install();
     static bool backstopsRegistered = false;
     if (!backstopsRegistered) {
       // Should the program leave by std::exit or std::terminate instead of
@@ -212,28 +295,12 @@ class TerminalFrontend final : public console::Frontend {
   }
 
   // Back to the terminal's own modes: leaves curses (cursor, colours, echo,
-  // line mode), puts the signal handlers back.  Safe to call twice.
+  // line mode), puts the signal handlers back, closes the self-pipe.  Safe to
+  // call twice; the destructor and the backstops call it.
   void restore() noexcept {
-    if (screen_ != nullptr) {
-      if (gActive) ::endwin();
-      gActive = 0;
-      ::delscreen(screen_);
-      screen_ = nullptr;
-    }
-    if (handlersInstalled_) {
-      for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
-        ::sigaction(kHandledSignals[i], &previousActions_[i], nullptr);
-      }
-      handlersInstalled_ = false;
-    }
-    if (gWakeWrite >= 0) {
-      ::close(gWakeWrite);
-      gWakeWrite = -1;
-    }
-    if (wakeRead_ >= 0) {
-      ::close(wakeRead_);
-      wakeRead_ = -1;
-    }
+    screen_.reset();
+    handlers_.reset();
+    wake_.reset();
     if (gInstance == this) gInstance = nullptr;
   }
 
@@ -314,7 +381,7 @@ class TerminalFrontend final : public console::Frontend {
   void checkEnding() {
     if (const int signal = pendingEndingSignal(); signal != 0) {
       exitThrown_ = true;
-      throw ProgramExit{128 + signal};
+      throw ProgramExit{exitStatusOfSignal(signal)};
     }
   }
 
@@ -351,12 +418,12 @@ class TerminalFrontend final : public console::Frontend {
       const int cap = static_cast<int>(std::max<long long>(left, 0));
       timeoutMs = timeoutMs < 0 ? cap : std::min(timeoutMs, cap);
     }
-    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_->readEnd(), POLLIN, 0}};
     const int ready = ::poll(fds, 2, timeoutMs);
-    if (ready < 0 && errno != EINTR) endOnKey(128 + SIGHUP);
+    if (ready < 0 && errno != EINTR) endOnKey(exitStatusOfSignal(SIGHUP));
     if (ready > 0 && (fds[1].revents & POLLIN)) {
       char drain[64];
-      while (::read(wakeRead_, drain, sizeof drain) > 0) {
+      while (::read(wake_->readEnd(), drain, sizeof drain) > 0) {
       }
     }
     checkEnding();
@@ -365,7 +432,7 @@ class TerminalFrontend final : public console::Frontend {
       char bytes[256];
       const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
       if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-        endOnKey(128 + SIGHUP);  // the terminal has gone
+        endOnKey(exitStatusOfSignal(SIGHUP));  // the terminal has gone
       }
       if (n > 0) {
         if (pending_.empty()) pendingSince_ = Clock::now();
@@ -381,14 +448,18 @@ class TerminalFrontend final : public console::Frontend {
     const DecodedInput decoded = decodeTerminalInput(pending_, complete);
     pending_.erase(0, decoded.consumed);
     if (decoded.consumed > 0) pendingSince_ = Clock::now();
-    for (const Key& key : decoded.keys) {
-      if (key == Key::ofCharacter(kCtrlC)) endOnKey(128 + SIGINT);
-      if (key == Key::ofScanCode(kScanF11)) {
-        if (pace_ > 0) pace_ = slowerPace(pace_);
-      } else if (key == Key::ofScanCode(kScanF12)) {
-        if (pace_ > 0 && pace_ < kFastestPace) pace_ = fasterPace(pace_);
-      } else {
-        typed_.push_back(key);
+    for (const KeyAction& action : decoded.keys) {
+      switch (action.kind) {
+        case KeyAction::ToProgram:
+          if (action.key == Key::ofCharacter(kCtrlC)) endOnKey(exitStatusOfSignal(SIGINT));
+          typed_.push_back(action.key);
+          break;
+        case KeyAction::SlowerPace:
+          if (pace_ > 0) pace_ = slowerPace(pace_);
+          break;
+        case KeyAction::FasterPace:
+          if (pace_ > 0 && pace_ < kFastestPace) pace_ = fasterPace(pace_);
+          break;
       }
     }
   }
@@ -515,12 +586,12 @@ class TerminalFrontend final : public console::Frontend {
     lastFrame_ = Clock::now();
   }
 
-  SCREEN* screen_ = nullptr;
+  // Released by restore() in the order curses, handlers, pipe.
+  std::optional<WakePipe> wake_;
+  std::optional<SignalHandlers> handlers_;
+  std::optional<CursesScreen> screen_;
   ColourDepth depth_ = ColourDepth::Mono;
   double pace_;
-  int wakeRead_ = -1;
-  bool handlersInstalled_ = false;
-  struct sigaction previousActions_[std::size(kHandledSignals)]{};
   bool exitThrown_ = false;
 
   std::string pending_;  // bytes of a sequence not yet complete

@@ -1,4 +1,4 @@
-#include "platform/renderer.h"
+#include "platform/image/renderer.h"
 
 #include <cmath>
 
@@ -14,10 +14,22 @@ namespace {
 // The CGA's RGBI colours as an RGB monitor shows them (colour 6 is brown: the
 // monitor halves its green).
 constexpr std::array<Rgb, 16> kCga = {{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
 }};
 
 // Colours 1-3 of the two 320x200 palettes, normal form; the bright form adds 8.
@@ -57,7 +69,8 @@ RgbImage render(const VideoState& video) {
     image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
     const int colours = video.mode == ScreenMode::Graphics320 ? 4 : 2;
     std::array<Rgb, 4> lookup{};
-    for (int i = 0; i < colours; ++i) lookup[static_cast<std::size_t>(i)] = graphicsColour(video, i);
+    for (int i = 0; i < colours; ++i)
+      lookup[static_cast<std::size_t>(i)] = graphicsColour(video, i);
     for (int y = 0; y < image.height; ++y) {
       for (int x = 0; x < image.width; ++x) {
         image.pixels[static_cast<std::size_t>(y * image.width + x)] =
@@ -86,7 +99,5 @@ RgbImage render(const VideoState& video) {
   }
   return image;
 }
-
-Fraction pixelAspect(int pixelWidth) { return pixelWidth == 640 ? Fraction{5, 12} : Fraction{5, 6}; }
 
 }  // namespace galilean::platform

@@ -1,4 +1,4 @@
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,7 @@ void HeadlessFrontend::collectKeys(console::KeyBuffer& keys, KeyDemand demand) {
       script_.pop_front();
     }
     if (!keys.empty()) return;
-    if (script_.empty()) throw console::ProgramExit{3};
+    if (script_.empty()) throw console::ProgramExit{console::kExitScriptExhausted};
     keys.push_back(std::get<console::Key>(script_.front()));
     script_.pop_front();
     return;

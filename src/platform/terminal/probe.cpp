@@ -1,6 +1,6 @@
-// Asks the terminal database about the terminal before curses takes it over,
-// so that an unknown or unsuitable terminal is a clear error.  Kept in its own
-// file: <term.h> defines a macro for every capability name.
+// Kept in its own file: <term.h> defines a macro for every capability name.
+#include "platform/terminal/probe.h"
+
 #include <curses.h>
 #include <term.h>
 #include <unistd.h>

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "console/video.h"
-#include "platform/renderer.h"
+#include "platform/image/renderer.h"
 
 namespace galilean::platform {
 
@@ -53,9 +53,6 @@ struct TermView {
 };
 
 TermView composeView(const console::VideoState& video);
-
-// The code page 437 character as a Unicode code point (code 0 shows blank).
-char32_t unicodeOfCp437(std::uint8_t code);
 
 // The quadrant block of a mask: bit 0 upper left, 1 upper right, 2 lower left,
 // 3 lower right (0 is a blank, 15 a full block).

@@ -1,11 +1,11 @@
-#include "platform/png.h"
+#include "platform/image/png.h"
 
 #include <png.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/output_file.h"
+#include "platform/output/output_file.h"
 
 namespace galilean::platform {
 

@@ -1,8 +1,10 @@
 // The keyboard as a terminal sends it: bytes in, PC keys out.  Printable
 // characters (UTF-8) become PC characters (code page 437), the control keys
 // their PC codes, and the escape sequences of the function and cursor keys
-// (xterm, vt220 and Linux console forms) code 0 and the PC scan code.  A pure
-// function, so a table of byte sequences can test it.
+// (xterm, vt220 and Linux console forms) code 0 and the PC scan code.  F11 and
+// F12, which the PC program knows nothing of, are the emulator's own keys
+// (slower and faster pace).  A pure function, so a table of byte sequences
+// can test it.
 #pragma once
 
 #include <cstddef>
@@ -11,19 +13,15 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "platform/keys/keymap.h"
 
 namespace galilean::platform {
-
-// Scan codes of F11 and F12 on the PC's enhanced keyboard.  The program knows
-// no such keys; the terminal keeps them for itself (slower and faster pace).
-constexpr std::uint8_t kScanF11 = 133;
-constexpr std::uint8_t kScanF12 = 134;
 
 // Ctrl-C as the terminal sends it when its signals are off.
 constexpr std::uint8_t kCtrlC = 3;
 
 struct DecodedInput {
-  std::vector<console::Key> keys;
+  std::vector<KeyAction> keys;
   std::size_t consumed = 0;  // bytes of the input that the keys account for
 };
 

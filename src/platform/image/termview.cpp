@@ -1,4 +1,4 @@
-#include "platform/termview.h"
+#include "platform/image/termview.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "console/font.h"
-#include "platform/cp437.h"
+#include "platform/text/codepage.h"
 
 namespace galilean::platform {
 
@@ -16,18 +16,6 @@ using console::TextCell;
 using console::VideoState;
 
 namespace {
-
-char32_t decodeUtf8(std::string_view s) {
-  if (s.empty()) return U' ';
-  const auto lead = static_cast<unsigned char>(s[0]);
-  if (lead < 0x80) return lead;
-  const std::size_t more = lead >= 0xF0 ? 3 : (lead >= 0xE0 ? 2 : 1);
-  char32_t value = lead & (0x3F >> more);
-  for (std::size_t i = 1; i <= more && i < s.size(); ++i) {
-    value = (value << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-  }
-  return value;
-}
 
 // Does the cell still show the character last written there: its pixels the
 // glyph in the text colour on colour 0?  A later drawing over it (a circle, a
@@ -134,7 +122,7 @@ std::pair<char32_t, char32_t> wideGlyph(std::uint8_t code) {
     case 0xDB:
     case 0xDC:
     case 0xDF:
-      return {unicodeOfCp437(code), unicodeOfCp437(code)};
+      return {codePointOfCp437(code), codePointOfCp437(code)};
     case 0xDD:
       return {U'\u2588', U' '};  // left half: the left column
     case 0xDE:
@@ -153,7 +141,7 @@ std::pair<char32_t, char32_t> wideGlyph(std::uint8_t code) {
     case 0xD6:
     case 0xD7:
     case 0xDA:
-      return {unicodeOfCp437(code), U'\u2500'};
+      return {codePointOfCp437(code), U'\u2500'};
     // double horizontal line to the right
     case 0xC6:
     case 0xC8:
@@ -168,9 +156,9 @@ std::pair<char32_t, char32_t> wideGlyph(std::uint8_t code) {
     case 0xD4:
     case 0xD5:
     case 0xD8:
-      return {unicodeOfCp437(code), U'\u2550'};
+      return {codePointOfCp437(code), U'\u2550'};
     default:
-      return {unicodeOfCp437(code), U' '};
+      return {codePointOfCp437(code), U' '};
   }
 }
 
@@ -181,7 +169,7 @@ void composeText(const VideoState& video, TermView& view) {
     for (int column = 1; column <= columns; ++column) {
       const TextCell& cell = video.cell(row, column);
       TermCell& out = view.at(row - 1, (column - 1) * step);
-      out.glyph = unicodeOfCp437(cell.character);
+      out.glyph = codePointOfCp437(cell.character);
       out.foreground = cgaColour(cell.foreground);
       out.background = cgaColour(cell.background & 7);
       if (step == 2) {
@@ -213,7 +201,7 @@ void composeGraphics(const VideoState& video, TermView& view) {
       if (showsWrittenCharacter(video, row, column, textColour)) {
         const std::uint8_t code = video.cell(row, column).character;
         TermCell out;
-        out.glyph = unicodeOfCp437(code);
+        out.glyph = codePointOfCp437(code);
         out.foreground = colours[static_cast<std::size_t>(textColour)];
         out.background = colours[0];
         if (perCell == 2) {
@@ -284,17 +272,6 @@ int nearestXterm256(Rgb colour) {
 }
 
 }  // namespace
-
-char32_t unicodeOfCp437(std::uint8_t code) {
-  static const std::array<char32_t, 256> table = [] {
-    std::array<char32_t, 256> t{};
-    for (int c = 0; c < 256; ++c) {
-      t[static_cast<std::size_t>(c)] = decodeUtf8(cp437ToUtf8(static_cast<std::uint8_t>(c)));
-    }
-    return t;
-  }();
-  return table[code];
-}
 
 char32_t quadrantGlyph(unsigned mask) {
   static constexpr std::array<char32_t, 16> kQuadrants = {

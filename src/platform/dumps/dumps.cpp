@@ -1,8 +1,8 @@
-#include "platform/dumps.h"
+#include "platform/dumps/dumps.h"
 
-#include "platform/cp437.h"
-#include "platform/png.h"
-#include "platform/renderer.h"
+#include "platform/image/png.h"
+#include "platform/image/renderer.h"
+#include "platform/text/codepage.h"
 
 namespace galilean::platform {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/frontend.h"
-#include "platform/keyscript.h"
+#include "platform/keys/keyscript.h"
 
 namespace galilean::platform {
 
@@ -22,7 +22,7 @@ class HeadlessFrontend final : public console::Frontend {
   //  - Poll: the next key is typed unless a {N} stands before it (then this
   //    poll finds no key and N counts down);
   //  - Wait: pending {N} are dropped and the next key is typed; when the
-  //    script is exhausted this throws ProgramExit{3};
+  //    script is exhausted this throws ProgramExit{kExitScriptExhausted};
   //  - Pump: nothing (a script types nothing on its own).
   // No key is typed while the buffer still holds one.
   void collectKeys(console::KeyBuffer& keys, console::KeyDemand demand) override;
@@ -30,8 +30,6 @@ class HeadlessFrontend final : public console::Frontend {
   double secondsOfDay() override;
   void sleepFor(double seconds) override;
   void bell() override {}
-
-  bool exhausted() const { return script_.empty(); }
 
  private:
   std::deque<ScriptItem> script_;

@@ -399,7 +399,7 @@ int runInteractive(const Settings& settings) {
       } catch (const console::ProgramExit& exit) {
         status = exit.status;
       } catch (const program::StepBeyondTheoryRange& beyond) {
-        status = kStatusBadCommandLine;
+        status = console::kExitBadCommandLine;
         messages.push_back(spanOutsideRange(
             *theory, beyond.instant, beyond.instant,
             "the run's step at " + civil::isoUtc(civil::secondsOf(beyond.instant))));

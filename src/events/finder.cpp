@@ -60,6 +60,20 @@ struct Sample {
   MoonConfiguration configuration;
 };
 
+// One step of the Illinois method: the new evaluation c replaces the end of
+// the bracket [a, b] whose sign it shares; when the same end is kept twice its
+// value is halved (and halved again), so that it too moves.
+void illinoisUpdate(Sample& a, Sample& b, const Sample& c, int& side) {
+  if ((c.value < 0) != (b.value < 0)) {
+    a = b;
+    side = 0;
+  } else {
+    a.value *= 0.5;
+    if (++side > 2) a.value *= 0.5;
+  }
+  b = c;
+}
+
 // Illinois (modified regula falsi) on a bracket whose ends have opposite
 // signs.  Returns the last evaluation, which lies within `tolerance` of the
 // root.
@@ -76,15 +90,7 @@ Sample illinois(const theory::Theory& theory, int moon, F f, Sample a, Sample b,
     c.value = f(c.configuration);
     best = c;
     if (c.value == 0) return c;
-    if ((c.value < 0) != (b.value < 0)) {
-      a = b;
-      side = 0;
-    } else {
-      // Illinois: halve the retained end's value so that it too moves.
-      a.value *= 0.5;
-      if (++side > 2) a.value *= 0.5;
-    }
-    b = c;
+    illinoisUpdate(a, b, c, side);
   }
   return best;
 }
@@ -176,14 +182,7 @@ std::optional<Sample> secant(const theory::Theory& theory, int moon, F f, double
     Sample c{u, 0, theory.moonAt(Instant{u}, moon)};
     c.value = f(c.configuration);
     if (c.value == 0) return c;
-    if ((c.value < 0) != (b.value < 0)) {
-      a = b;
-      side = 0;
-    } else {
-      a.value *= 0.5;
-      if (++side > 2) a.value *= 0.5;
-    }
-    b = c;
+    illinoisUpdate(a, b, c, side);
   }
   Sample root = b;
   root.t = estimate;

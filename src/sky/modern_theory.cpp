@@ -10,11 +10,15 @@
 //   the spheroid then points where its image's radius points if directions are
 //   stretched the same way, so limbs, the terminator and the shadow's edge are
 //   great circles of that sphere seen along the stretched directions.  Over
-//   Jupiter's size the rays from the Earth or the Sun are parallel to 1e-4;
+//   Jupiter's own size the rays from the Earth or the Sun are parallel to
+//   1e-4 (for its limbs and the terminator); over a moon's distance from it
+//   they are not, and the moons' shadows and eclipses follow the rays of a
+//   point Sun;
 // - transits on the sunlit part of the disk; shadows on the part facing the
-//   Earth; eclipses in the shadow of a point Sun (the cone of its rays
-//   grazing the planet, which widens behind it), no atmosphere, seen on the
-//   Earth one moon-to-Earth light time later; a shadow on the planet seen one
+//   Earth, each where the ray from the Sun through its moon meets the planet;
+//   eclipses in the shadow of a point Sun (the cone of its rays grazing the
+//   planet, which widens behind it), no atmosphere, seen on the Earth one
+//   moon-to-Earth light time later; a shadow on the planet seen one
 //   Jupiter-to-Earth light time later, the moon casting it one moon-to-
 //   Jupiter light time before that.
 // Stellar aberration moves Jupiter and its moons alike (differences below
@@ -305,17 +309,23 @@ theory::MoonConfiguration moonIn(Frame& f, int moon) {
       fromSun.height > 0 ? wrongSide(fromSun) : farSide(seenFromSun(fromSun, f.sunDistance));
 
   // The shadow on the planet, cast by the moon one moon-to-Jupiter light
-  // time before Jupiter's retarded instant.
+  // time before Jupiter's retarded instant, along the ray from the Sun
+  // through the moon: seen along that ray, the moon's distance from the axis
+  // is the ray's least distance from the centre, and the surface under it
+  // is where the ray meets the planet.  The rays from the Sun spread: taken
+  // parallel they would move Callisto's shadow by 0.24 % of its offset, some
+  // 20 s of its contacts.
   const double ahead = dot(p, sunward);
   const Vec3 caster = stretched(p - (ahead / kLightAUPerDay) * systemVelocity, f.pole);
-  const AlongView shadow = alongView(caster, f.towardsSun);
+  const Vec3 sunlight = unit(f.sunDistance * f.towardsSun - caster);
+  const AlongView shadow = alongView(caster, sunlight);
   m.shadowInFront = shadow.height > 0;
   m.margins.shadowTransit =
-      m.shadowInFront ? onLitDisk(shadow, f.towardsSun, f.towardsEarth) : wrongSide(shadow);
+      m.shadowInFront ? onLitDisk(shadow, sunlight, f.towardsEarth) : wrongSide(shadow);
   // Where the shadow falls: on the planet when it is cast towards it, else
   // the point of its axis nearest the planet (the two meet on the limb).
   const Vec3 shadowPoint =
-      unstretched(m.shadowInFront ? surfaceUnder(shadow, f.towardsSun) : shadow.offAxis, f.pole);
+      unstretched(m.shadowInFront ? surfaceUnder(shadow, sunlight) : shadow.offAxis, f.pole);
   m.shadowX = dot(shadowPoint, f.earthView.west);
   m.shadowY = dot(shadowPoint, f.earthView.north);
 

@@ -108,14 +108,7 @@ class TextWriter final : public Writer {
     std::snprintf(line, sizeof line, "%c %s %-5s  %-3s %-8s  %-25s  %-8s", mark, hms(local).c_str(),
                   r.offset.abbreviation.c_str(), satelliteNumeral(e.moon), satelliteName(e.moon),
                   eventWords(e.kind, e.edge).c_str(), shortCode(e).c_str());
-    std::string text = line;
-    if (r.hasAltitudes) {
-      std::snprintf(line, sizeof line, "%6.1f%6.1f", r.jupiterAltitudeDegrees,
-                    r.sunAltitudeDegrees);
-      text += line;
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    out_ << text << "\n";
+    writeLine(line, r);
     ++count_;
   }
 
@@ -124,6 +117,20 @@ class TextWriter final : public Writer {
   }
 
  private:
+  // A line of the table: its text, then the two altitudes when a site is
+  // given, without trailing blanks.
+  void writeLine(const char* start, const Row& r) {
+    std::string text = start;
+    if (r.hasAltitudes) {
+      char altitudes[32];
+      std::snprintf(altitudes, sizeof altitudes, "%6.1f%6.1f", r.jupiterAltitudeDegrees,
+                    r.sunAltitudeDegrees);
+      text += altitudes;
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    out_ << text << "\n";
+  }
+
   // Two lines: the maximum as the other events' lines, then the contacts
   // and the figures of the event.
   void addMutual(const Row& r, const civil::DateTime& local) {
@@ -133,14 +140,7 @@ class TextWriter final : public Writer {
     std::snprintf(line, sizeof line, "%c %s %-5s  %-12s  %-25s  %-8s", mark, hms(local).c_str(),
                   r.offset.abbreviation.c_str(), mutualPair(m).c_str(), mutualWords(m).c_str(),
                   m.code().c_str());
-    std::string text = line;
-    if (r.hasAltitudes) {
-      std::snprintf(line, sizeof line, "%6.1f%6.1f", r.jupiterAltitudeDegrees,
-                    r.sunAltitudeDegrees);
-      text += line;
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    out_ << text << "\n";
+    writeLine(line, r);
     const auto at = [&](std::int64_t utc) {
       return hms(civil::dateTimeOf(utc + r.offset.seconds));
     };

@@ -21,6 +21,7 @@ constexpr const char* kChartSynopsis =
     "usage: galilean chart [--from WHEN] [--days N] [--tz ZONE]\n"
     "                      [--orientation sky|inverted|mirrored] [--theory modern|classic]\n"
     "                      [--output FILE.svg|.pdf|.png] [--format svg|pdf|png] [--width PX]\n"
+    "                      [--paper a4|letter]\n"
     "\n"
     "The month's chart of Jupiter's four Galilean satellites: each moon's distance\n"
     "east or west of the planet as a wavy line, time running down the page, a line\n"
@@ -50,7 +51,7 @@ constexpr int kSecondsPerDay = 86400;
 
 struct PictureOptions {
   std::string when, days, tz = "UTC", orientation = "sky", theory = kDefaultTheory;
-  std::string output, format, width;
+  std::string output, format, width, paper = "a4";
 };
 
 std::string lower(std::string s) {
@@ -273,6 +274,7 @@ int runChart(const PictureOptions& o) {
     request.dayMarks = dayMarksOf(startUtc, days, zone);
     request.orientation = orientationNamed(o.orientation);
     request.widthPixels = widthOf(o, request.widthPixels);
+    request.paper = o.paper == "letter" ? charts::Paper::kLetter : charts::Paper::kA4;
     const std::string month =
         std::string(kMonthNames[startLocal.month - 1]) + " " + std::to_string(startLocal.year);
     request.title = wholeMonth ? "Jupiter's Galilean moons, " + month + " (" + zone.name() + ")"
@@ -376,7 +378,10 @@ void addChartCommand(CLI::App& app, Action& action) {
                    "standard output, with --format (default chart-YYYY-MM.png, or the --format's "
                    "extension, in the working folder, YYYY-MM the chart's first month)",
                    "width of a PNG in pixels, 200 to 5000 (default 1240: A4 at 150 dots per "
-                   "inch); SVG and PDF are an A4 page");
+                   "inch); SVG and PDF are a page of --paper");
+  sub->add_option("--paper", o->paper, "the page: a4 (default) or letter")
+      ->type_name("NAME")
+      ->check(CLI::IsMember({"a4", "letter"}).name("NAME"));
   sub->callback([&action, o]() { action = [o]() { return runChart(*o); }; });
 }
 

@@ -154,6 +154,23 @@ TEST(PictureCommands, DayLinesStandAtLocalMidnight) {
   EXPECT_NEAR(third / first, 1, 1e-3);
 }
 
+// The chart's page is A4 unless --paper says Letter: the PDF's page box in
+// points (A4 210 x 297 mm, Letter 8.5 x 11 inches).
+TEST(PictureCommands, PaperSetsThePage) {
+  const struct {
+    const char* paper;
+    const char* mediaBox;
+  } cases[] = {{"a4", "595.28 841.89"}, {"letter", "612 792"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.paper);
+    const RunResult r = runGalileanWith(with(kChart, {"--paper", c.paper, "--output", "c.pdf"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string pdf = readFile(r.dir / "c.pdf");
+    const std::regex box(std::string("/MediaBox \\[ ?0 0 ") + c.mediaBox + " ?\\]");
+    EXPECT_TRUE(std::regex_search(pdf, box)) << "no page of " << c.mediaBox << " points";
+  }
+}
+
 TEST(PictureCommands, BadInputIsOneLineStatusTwoAndNoFile) {
   struct Case {
     std::vector<std::string> args;
@@ -169,6 +186,7 @@ TEST(PictureCommands, BadInputIsOneLineStatusTwoAndNoFile) {
       {with(kChart, {"--width", "wide"}), "wide"},
       {with(kView, {"--orientation", "upside-down"}), "upside-down"},
       {with(kChart, {"--theory", "ptolemy"}), "ptolemy"},
+      {with(kChart, {"--paper", "a5"}), "a5"},
       {with(kView, {"--format", "gif"}), "gif"},
       {with(kChart, {"--output", "c.txt"}), "c.txt"},
       {with(kView, {"--output", "-"}), "--format"},

@@ -31,7 +31,8 @@ dpkg-deb -x "$deb" "$root"
 for f in usr/bin/galilean usr/share/man/man1/galilean.1.gz usr/share/applications/galilean.desktop \
   usr/share/icons/hicolor/scalable/apps/galilean.svg usr/share/icons/hicolor/48x48/apps/galilean.png \
   usr/share/bash-completion/completions/galilean usr/share/doc/galilean/copyright \
-  usr/share/doc/galilean/README.md usr/share/doc/galilean/FONT-LICENSE; do
+  usr/share/doc/galilean/README.md usr/share/doc/galilean/FONT-LICENSE \
+  usr/share/doc/galilean/L12-ORIGIN; do
   [ -e "$root/$f" ] || fail "$f is not in the package"
 done
 

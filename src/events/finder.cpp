@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -134,10 +135,13 @@ bool observableAt(const MoonConfiguration& m, Kind kind) {
 // near the terminator, where the contact is not at the limb the guess
 // assumes), the Illinois method finishes inside them.  Nothing when the
 // steps stray from [lo, hi] before that: the caller then brackets the
-// contact.
+// contact.  The margin's slope at the contact, as the last secant step
+// measured it, goes to slopeFoundPerDay (untouched when the Illinois method
+// finished).
 template <typename F>
 std::optional<Sample> secant(const theory::Theory& theory, int moon, F f, double guess,
-                             double slopePerDay, double lo, double hi, double tolerance) {
+                             double slopePerDay, double lo, double hi, double tolerance,
+                             double& slopeFoundPerDay) {
   constexpr int kMaxEvaluations = 6;
   std::optional<Sample> below, above;  // the latest evaluations on each side
   auto evaluate = [&](double t) {
@@ -161,6 +165,7 @@ std::optional<Sample> secant(const theory::Theory& theory, int moon, F f, double
     if (std::fabs(next - t) < tolerance && inside(next, lo, hi)) {
       Sample root = now;
       root.t = next;
+      slopeFoundPerDay = (now.value - previous.value) / (now.t - previous.t);
       return root;
     }
     previous = now;
@@ -334,9 +339,8 @@ class Stream {
     }
     // Where the contacts are expected: the satellite crossing a disk of
     // unit radius on a straight chord at the depth the margin has at the
-    // middle, at the coordinate's speed there.  The orbit's curvature
-    // (Io's path bends by 10 degrees across the disk) puts the guess a
-    // minute or so off; the secant method does the rest.
+    // middle, at the coordinate's speed there, corrected by what the last
+    // passages taught (see Passage); the secant method does the rest.
     // The chord's depth at the conjunction, from a middle sampled beside it.
     const double offset = coordinate(middle.configuration, view_);
     const double depth = std::min(
@@ -349,11 +353,15 @@ class Stream {
       const double farEnd = clampToTheory(middle.t + sign * step_);
       const double lo = std::min(middle.t, farEnd), hi = std::max(middle.t, farEnd);
       // A contact far outside the span is not refined.
-      const double guess = std::clamp(c.t + sign * halfChord / speed, lo, hi);
+      const double chordGuess = c.t + sign * halfChord / speed;
+      const Learnt learnt = learntFor(kind, edge, c.t);
+      const double guess = std::clamp(chordGuess + learnt.missDays, lo, hi);
       if (guess < from_ - kSpanSlackDays || guess >= to_ + kSpanSlackDays) return;
       std::optional<Sample> root;
+      double slopeFound = 0;
       if (!grazing && slope > 0 && std::isfinite(guess)) {
-        root = secant(theory_, moon_, margin, guess, sign * slope, lo, hi, kContactToleranceDays);
+        root = secant(theory_, moon_, margin, guess, sign * slope * learnt.slopeRatio, lo, hi,
+                      kContactToleranceDays, slopeFound);
       }
       if (!root) {
         Sample outer{farEnd, 0, theory_.moonAt(Instant{farEnd}, moon_)};
@@ -365,12 +373,57 @@ class Stream {
                    ? illinois(theory_, moon_, margin, outer, middle, kContactToleranceDays)
                    : illinois(theory_, moon_, margin, middle, outer, kContactToleranceDays);
       }
+      if (!grazing && std::isfinite(chordGuess)) {
+        recordPassage(kind, edge, c.t, root->t - chordGuess, sign * slopeFound / slope);
+      }
       if (root->t < from_ || root->t >= to_) return;
       pending_.push_back(
           Event{moon_, kind, edge, Instant{root->t}, observableAt(root->configuration, kind)});
     };
     contact(Edge::Start);
     contact(Edge::End);
+  }
+
+  // What the last passages of each kind and edge taught.  The chord leaves
+  // out what bends the path (Io's orbit curves by 10 degrees across the
+  // disk) and, for a shadow, that its coordinate is where the Earth sees it
+  // on the globe: near the middle of the shadow's transit that place stands
+  // off the centre by the sine of the phase angle, which puts the chord's
+  // middle up to 15 minutes off.  Its slope is the limb's, not the
+  // terminator's where a transit begins or ends on the dark side.  All of
+  // this changes little from one passage to the next: the contacts' misses
+  // carried on along a straight line from the last two passages, and the
+  // slope found at the last, put the next guess within seconds and its
+  // first step within a fraction of a second, and the secant method then
+  // needs two evaluations, seldom three.
+  struct Passage {
+    double conjunction = std::numeric_limits<double>::quiet_NaN();
+    double missDays = 0;    // the contact less the chord's guess
+    double slopeRatio = 1;  // the margin's slope at the contact over the chord's
+  };
+  struct Learnt {
+    double missDays = 0;
+    double slopeRatio = 1;
+  };
+  Learnt learntFor(Kind kind, Edge edge, double conjunction) const {
+    const auto& p = passages_[static_cast<std::size_t>(kind)][static_cast<std::size_t>(edge)];
+    // Only passages one or two periods back (another kind of phenomenon, a
+    // miss or a graze may stand between).
+    const double recent = 2.5 * step_ / kBracketFraction;
+    if (!(conjunction - p[1].conjunction < recent)) return {};
+    Learnt l{p[1].missDays, p[1].slopeRatio};
+    if (p[1].conjunction - p[0].conjunction < recent) {
+      l.missDays += (p[1].missDays - p[0].missDays) * (conjunction - p[1].conjunction) /
+                    (p[1].conjunction - p[0].conjunction);
+    }
+    return l;
+  }
+  void recordPassage(Kind kind, Edge edge, double conjunction, double missDays, double slopeRatio) {
+    auto& p = passages_[static_cast<std::size_t>(kind)][static_cast<std::size_t>(edge)];
+    p[0] = p[1];
+    // A slope ratio far from 1 is a contact the chord does not describe
+    // (the Illinois method found it): the next one starts afresh.
+    p[1] = {conjunction, missDays, slopeRatio > 0.2 && slopeRatio < 5 ? slopeRatio : 1};
   }
 
   const theory::Theory& theory_;
@@ -388,6 +441,7 @@ class Stream {
   std::optional<Sample> shortcutMiddle_;
   bool exhausted_ = false;
   std::vector<Event> pending_;  // at most the two contacts of one phenomenon
+  std::array<std::array<std::array<Passage, 2>, 2>, kKindCount> passages_{};  // [kind][edge]
 };
 
 bool before(const Event& x, const Event& y) {

@@ -1,4 +1,4 @@
-// One year of every event (about 2,400) by the event finder, and the naive
+// One year of every event (about 3,000) by the event finder, and the naive
 // way on the same theory: every theory instant sampled a minute apart, each
 // change of sign of a margin bisected to the same 0.05 s.  The naive
 // benchmark reports the ratio of the two times.  The modern theory is the one

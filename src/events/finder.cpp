@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,9 @@ constexpr double kConjunctionToleranceDays = 10.0 / 86400;
 // would move it by less than this: the contacts' guesses only need the
 // middle of the phenomenon and the speed there.
 constexpr double kConjunctionGuessDays = 60.0 / 86400;
+// Two slopes of a margin that differ by less than this share a straight
+// stretch of it.
+constexpr double kStraightSlopes = 0.25;
 // A prediction this close to the conjunction (radii) is taken with one
 // Newton step, unevaluated: the coordinate's curvature there leaves seconds.
 constexpr double kShortcutRadii = 0.3;
@@ -125,19 +129,22 @@ bool observableAt(const MoonConfiguration& m, Kind kind) {
   return true;
 }
 
-// The contact nearest a first guess by the secant method, started with a
-// slope from the geometry: from a guess within a minute or so it lands within
-// the tolerance in two or three evaluations.  The last step is taken without
-// evaluating where it lands: the secant's error there is far below the step,
-// itself below the tolerance.  Once two evaluations straddle the contact and
-// a step would leave them (a margin that bends sharply, as a transit's does
-// near the terminator, where the contact is not at the limb the guess
-// assumes), the Illinois method finishes inside them.  Nothing when the
-// steps stray from [lo, hi] before that: the caller then brackets the
-// contact.
+// The contact nearest a first guess by the secant method, its first step
+// taken with the slope given: from a guess within seconds it lands within the
+// tolerance in two evaluations.  The last step is taken without evaluating
+// where it lands: the secant's error there is far below the step, itself
+// below the tolerance, as long as the margin runs straight, which the slope
+// of that step agreeing with the one before it (at first the chord's slope)
+// shows.  Once two evaluations straddle the contact and a step would leave
+// them (a margin that bends sharply, as a transit's does near the
+// terminator, where the contact is not at the limb the guess assumes),
+// bisection finishes inside them, down to the tolerance.  Nothing when
+// the steps stray from [lo, hi] before that: the caller then brackets the
+// contact.  The margin at the guess goes to valueAtGuess.
 template <typename F>
 std::optional<Sample> secant(const theory::Theory& theory, int moon, F f, double guess,
-                             double slopePerDay, double lo, double hi, double tolerance) {
+                             double slopePerDay, double chordSlopePerDay, double lo, double hi,
+                             double tolerance, double& valueAtGuess) {
   constexpr int kMaxEvaluations = 6;
   std::optional<Sample> below, above;  // the latest evaluations on each side
   auto evaluate = [&](double t) {
@@ -150,42 +157,63 @@ std::optional<Sample> secant(const theory::Theory& theory, int moon, F f, double
     return t > std::min(a, b) && t < std::max(a, b);
   };
   Sample previous = evaluate(guess);
+  valueAtGuess = previous.value;
   double t = guess - previous.value / slopePerDay;
+  double lastSlope = chordSlopePerDay;
+  std::optional<double> unconfirmed;  // a root the sign at t is to confirm
   for (int evaluation = 1; evaluation < kMaxEvaluations; ++evaluation) {
     if (!inside(t, lo, hi)) break;
     const Sample now = evaluate(t);
+    if (unconfirmed) {
+      // The contact lies between the last two evaluations, and so does the
+      // root taken, the step before within the tolerance of one of them.
+      if ((now.value < 0) != (previous.value < 0)) {
+        Sample root = previous;
+        root.t = *unconfirmed;
+        return root;
+      }
+      unconfirmed.reset();
+    }
     if (now.value == previous.value) break;
-    const double next = t - now.value * (t - previous.t) / (now.value - previous.value);
+    const double slope = (now.value - previous.value) / (now.t - previous.t);
+    const double next = t - now.value / slope;
     const bool bracketed = below && above;
     if (bracketed && !inside(next, below->t, above->t)) break;
     if (std::fabs(next - t) < tolerance && inside(next, lo, hi)) {
-      Sample root = now;
-      root.t = next;
-      return root;
+      // A step below the tolerance is the root where the margin runs
+      // straight: two slopes in a row that agree, and agree with the
+      // chord's.  Elsewhere it may bend sharply within the step (a transit
+      // at opposition begins where the terminator, a hair inside the limb,
+      // drops away steeply): an evaluation half the tolerance beyond the
+      // step must show the change of sign.
+      const double chordRatio = slope / chordSlopePerDay;
+      if (std::fabs(slope / lastSlope - 1) < kStraightSlopes && chordRatio > 0.5 &&
+          chordRatio < 2) {
+        Sample root = now;
+        root.t = next;
+        return root;
+      }
+      unconfirmed = next;
+      t = next + (next > now.t ? 0.5 : -0.5) * tolerance;
+    } else {
+      t = next;
     }
+    lastSlope = slope;
     previous = now;
-    t = next;
   }
   if (!(below && above)) return std::nullopt;
-  // Illinois steps inside the straddling pair, until one moves the estimate
-  // by less than the tolerance (the method converges faster than linearly,
-  // so the estimate is then within the tolerance).
+  // Bisection inside the straddling pair: there the margin bends too sharply
+  // for steps along its slope to gain on it.  Its middle, once the pair is
+  // twice the tolerance wide, is within the tolerance of the contact.
   Sample a = *below, b = *above;
-  double estimate = b.t;
-  int side = 0;
-  for (int evaluation = 0; evaluation < 100; ++evaluation) {
-    const double u = b.t - b.value * (b.t - a.t) / (b.value - a.value);
-    if (!inside(u, a.t, b.t)) break;
-    const bool settled = std::fabs(u - estimate) < tolerance;
-    estimate = u;
-    if (settled) break;
-    Sample c{u, 0, theory.moonAt(Instant{u}, moon)};
+  for (int evaluation = 0; evaluation < 100 && std::fabs(b.t - a.t) > 2 * tolerance; ++evaluation) {
+    const double middle = 0.5 * (a.t + b.t);
+    Sample c{middle, 0, theory.moonAt(Instant{middle}, moon)};
     c.value = f(c.configuration);
-    if (c.value == 0) return c;
-    illinoisUpdate(a, b, c, side);
+    ((c.value < 0) == (a.value < 0) ? a : b) = c;
   }
-  Sample root = b;
-  root.t = estimate;
+  Sample root = std::fabs(a.value) < std::fabs(b.value) ? a : b;
+  root.t = 0.5 * (a.t + b.t);
   return root;
 }
 
@@ -334,9 +362,8 @@ class Stream {
     }
     // Where the contacts are expected: the satellite crossing a disk of
     // unit radius on a straight chord at the depth the margin has at the
-    // middle, at the coordinate's speed there.  The orbit's curvature
-    // (Io's path bends by 10 degrees across the disk) puts the guess a
-    // minute or so off; the secant method does the rest.
+    // middle, at the coordinate's speed there, corrected by what the last
+    // passages taught (see Passage); the secant method does the rest.
     // The chord's depth at the conjunction, from a middle sampled beside it.
     const double offset = coordinate(middle.configuration, view_);
     const double depth = std::min(
@@ -349,11 +376,15 @@ class Stream {
       const double farEnd = clampToTheory(middle.t + sign * step_);
       const double lo = std::min(middle.t, farEnd), hi = std::max(middle.t, farEnd);
       // A contact far outside the span is not refined.
-      const double guess = std::clamp(c.t + sign * halfChord / speed, lo, hi);
+      const double chordGuess = c.t + sign * halfChord / speed;
+      const Learnt learnt = learntFor(kind, edge, c.t);
+      const double guess = std::clamp(chordGuess + learnt.missDays, lo, hi);
       if (guess < from_ - kSpanSlackDays || guess >= to_ + kSpanSlackDays) return;
       std::optional<Sample> root;
+      double valueAtGuess = std::numeric_limits<double>::quiet_NaN();
       if (!grazing && slope > 0 && std::isfinite(guess)) {
-        root = secant(theory_, moon_, margin, guess, sign * slope, lo, hi, kContactToleranceDays);
+        root = secant(theory_, moon_, margin, guess, sign * slope * learnt.slopeRatio, sign * slope,
+                      lo, hi, kContactToleranceDays, valueAtGuess);
       }
       if (!root) {
         Sample outer{farEnd, 0, theory_.moonAt(Instant{farEnd}, moon_)};
@@ -365,12 +396,63 @@ class Stream {
                    ? illinois(theory_, moon_, margin, outer, middle, kContactToleranceDays)
                    : illinois(theory_, moon_, margin, middle, outer, kContactToleranceDays);
       }
+      if (!grazing && std::isfinite(chordGuess)) {
+        // The slope that would have stepped from the guess onto the contact.
+        const double stepDays = root->t - guess;
+        const double slopeRatio = std::fabs(stepDays) > kContactToleranceDays / 8
+                                      ? -valueAtGuess / stepDays / (sign * slope)
+                                      : learnt.slopeRatio;
+        recordPassage(kind, edge, c.t, root->t - chordGuess, slopeRatio);
+      }
       if (root->t < from_ || root->t >= to_) return;
       pending_.push_back(
           Event{moon_, kind, edge, Instant{root->t}, observableAt(root->configuration, kind)});
     };
     contact(Edge::Start);
     contact(Edge::End);
+  }
+
+  // What the last passages of each kind and edge taught.  The chord leaves
+  // out what bends the path (Io's orbit curves by 10 degrees across the
+  // disk) and, for a shadow, that its coordinate is where the Earth sees it
+  // on the globe: near the middle of the shadow's transit that place stands
+  // off the centre by the sine of the phase angle, which puts the chord's
+  // middle up to 15 minutes off.  Its slope is the limb's, not the
+  // terminator's where a transit begins or ends on the dark side.  All of
+  // this changes little from one passage to the next: the contacts' misses
+  // carried on along a straight line from the last two passages put the
+  // next guess within seconds, the slope that would have led from the last
+  // guess onto its contact puts the first step within a fraction of a
+  // second, and the secant method then needs two evaluations, seldom three.
+  struct Passage {
+    double conjunction = std::numeric_limits<double>::quiet_NaN();
+    double missDays = 0;    // the contact less the chord's guess
+    double slopeRatio = 1;  // the margin's slope from the guess to the contact over the chord's
+  };
+  struct Learnt {
+    double missDays = 0;
+    double slopeRatio = 1;
+  };
+  Learnt learntFor(Kind kind, Edge edge, double conjunction) const {
+    const auto& p = passages_[static_cast<std::size_t>(kind)][static_cast<std::size_t>(edge)];
+    // Only passages one or two periods back (another kind of phenomenon, a
+    // miss or a graze may stand between).
+    const double recent = 2.5 * step_ / kBracketFraction;
+    if (!(conjunction - p[1].conjunction < recent)) return {};
+    Learnt l{p[1].missDays, p[1].slopeRatio};
+    if (p[1].conjunction - p[0].conjunction < recent) {
+      l.missDays += (p[1].missDays - p[0].missDays) * (conjunction - p[1].conjunction) /
+                    (p[1].conjunction - p[0].conjunction);
+    }
+    return l;
+  }
+  void recordPassage(Kind kind, Edge edge, double conjunction, double missDays, double slopeRatio) {
+    auto& p = passages_[static_cast<std::size_t>(kind)][static_cast<std::size_t>(edge)];
+    p[0] = p[1];
+    // A contact near where the terminator meets the limb has a margin far
+    // steeper than the chord's (the surface under the satellite drops away
+    // at the limb), up to some 30 times; anything beyond is no guide.
+    p[1] = {conjunction, missDays, slopeRatio > 1.0 / 64 && slopeRatio < 64 ? slopeRatio : 1};
   }
 
   const theory::Theory& theory_;
@@ -388,6 +470,7 @@ class Stream {
   std::optional<Sample> shortcutMiddle_;
   bool exhausted_ = false;
   std::vector<Event> pending_;  // at most the two contacts of one phenomenon
+  std::array<std::array<std::array<Passage, 2>, 2>, kKindCount> passages_{};  // [kind][edge]
 };
 
 bool before(const Event& x, const Event& y) {

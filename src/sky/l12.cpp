@@ -104,7 +104,8 @@ MoonState l12Moon(int moon, double julianDayTT) {
   const auto& meanLongitude = l12data::kMeanLongitude[moon - 1];
   const SeriesSum lSum = sumSeries(series.L, t);
   double lambda = meanLongitude[0] + meanLongitude[1] * t + lSum.sinSum + corr.value[0];
-  lambda = std::fmod(lambda, 2 * std::numbers::pi);
+  // Into [0, 2 pi): the angle goes into Kepler's equation below.
+  lambda -= 2 * std::numbers::pi * std::floor(lambda / (2 * std::numbers::pi));
 
   const SeriesSum zSum = sumSeries(series.z, t);
   const double k = zSum.cosSum + corr.value[1];

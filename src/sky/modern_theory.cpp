@@ -31,10 +31,13 @@
 #include <erfam.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
+#include "sky/fast_sincos.h"
 #include "sky/l12.h"
 #include "sky/time_scales.h"
 
@@ -48,16 +51,23 @@ constexpr double kRadiusAU = kJupiterEquatorialRadiusKm / kAUKm;
 // Stretch of the polar axis that makes the spheroid a sphere.
 constexpr double kPolarStretch = kJupiterEquatorialRadiusKm / kJupiterPolarRadiusKm;
 
-// ---- the Earth and Jupiter, interpolated over cells of two days -------------
+// ---- the Earth and Jupiter, interpolated between nodes five days apart ------
 //
 // eraEpv00 costs some 30 microseconds; an event finder asks for many nearby
-// instants.  A cubic Hermite interpolation between the positions and
-// velocities at the ends of a cell of h days errs by at most (w h)^4 r / 384
-// for a motion of angular rate w and radius r: over two days 0.5 km for the
-// Earth (the Moon's pull, 4670 km at 2 pi / 27.3 d, and the orbit itself)
-// and far less for Jupiter, which moves the moons on the sky by a thousandth
-// of that.  So each thread keeps the cells it last used.
-constexpr double kCellDays = 2;
+// instants.  Between two nodes the Earth comes from the polynomial of degree
+// 7 through the positions and velocities at four nodes, the two around the
+// interval and one on each side (Hermite interpolation): nodes five days
+// apart keep it within 2.4 km of eraEpv00 (measured over a year in steps of
+// 20 minutes; the Moon's pull, 4670 km at 2 pi / 27.3 d, is what bends the
+// path).  Jupiter comes from the cubic through its positions at the four
+// nodes, within 0.05 km of eraPlan94's (the error bound (w h)^4 r 0.0234 of
+// its orbit): eraPlan94's velocity leaves out the derivatives of its
+// periodic terms, some 1 m/s, which taken as the path's slope would bend it
+// by up to 200 km between the nodes.  An error of the place of the observer
+// or of Jupiter moves a moon against the planet only by its depth along the
+// line of sight over the distance, at most 1 / 300 of it (Callisto): below
+// 10 m.
+constexpr double kNodeDays = 5;
 
 struct StateVector {
   Vec3 positionAU;
@@ -77,63 +87,126 @@ StateVector jupiterFromErfa(double dayTT) {
   return {{pv[0][0], pv[0][1], pv[0][2]}, {pv[1][0], pv[1][1], pv[1][2]}};
 }
 
+constexpr int kNodes = 4;
+constexpr int kTerms = 2 * kNodes;
+using Polynomial = std::array<double, kTerms>;  // coefficients of s^0 .. s^7
+
+// The polynomial in s through values f at s = -1, 0, 1, 2, and through the
+// derivatives d there (per unit of s) too when asked: Newton's divided
+// differences on the nodes (each taken twice with the derivatives), then
+// multiplied out into powers of s.
+Polynomial interpolation(const std::array<double, kNodes>& f, const std::array<double, kNodes>& d,
+                         bool withDerivatives) {
+  const std::size_t count = withDerivatives ? kTerms : kNodes;
+  std::array<double, kTerms> z{}, table{};
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t node = withDerivatives ? i / 2 : i;
+    z[i] = static_cast<double>(node) - 1;
+    table[i] = f[node];
+  }
+  // table[i] holds the divided difference of order k over z[i - k .. i].
+  std::array<double, kTerms> newton{};
+  newton[0] = table[0];
+  for (std::size_t k = 1; k < count; ++k) {
+    for (std::size_t i = count - 1; i >= k; --i) {
+      table[i] = z[i] == z[i - k] ? d[i / 2] : (table[i] - table[i - 1]) / (z[i] - z[i - k]);
+    }
+    newton[k] = table[k];
+  }
+  Polynomial c{};
+  for (std::size_t k = count; k-- > 0;) {
+    // c = c (s - z[k]) + newton[k]
+    for (std::size_t j = kTerms - 1; j >= 1; --j) c[j] = c[j - 1] - z[k] * c[j];
+    c[0] = newton[k] - z[k] * c[0];
+  }
+  return c;
+}
+
 // Days from J2000 in TT (TDB: the difference, below 2 ms, moves Jupiter 30 m).
-// The states at the cells' ends are kept in a small table, so that a reader
-// going back and forth over a few months (an event finder following the four
-// moons, Callisto's conjunctions eight days apart) computes each of them once.
+// The nodes and the intervals' polynomials are kept in small tables, so that
+// a reader going back and forth over a few months (an event finder following
+// the four moons, Callisto's conjunctions eight days apart) computes each of
+// them once.
 class CellCache {
  public:
-  explicit CellCache(StateVector (*source)(double)) : source_(source) {
-    nodeDay_.fill(std::numeric_limits<double>::quiet_NaN());
+  CellCache(StateVector (*source)(double), bool withVelocities)
+      : source_(source), withVelocities_(withVelocities) {
+    nodeIndex_.fill(std::numeric_limits<double>::quiet_NaN());
+    cellIndex_.fill(std::numeric_limits<double>::quiet_NaN());
   }
   StateVector at(double dayTT) {
-    const double start = kCellDays * std::floor(dayTT / kCellDays);
-    if (start != start_) {
-      start_ = start;
-      first_ = node(start);
-      last_ = node(start + kCellDays);
+    const double index = std::floor(dayTT / kNodeDays);
+    const std::array<Polynomial, 3>& c = cell(index);
+    const double s = dayTT / kNodeDays - index;
+    double p[3], v[3];
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      const Polynomial& a = c[axis];
+      double value = a[kTerms - 1], slope = 0;
+      for (std::size_t k = kTerms - 1; k-- > 0;) {
+        slope = slope * s + value;
+        value = value * s + a[k];
+      }
+      p[axis] = value;
+      v[axis] = slope / kNodeDays;
     }
-    const double s = (dayTT - start) / kCellDays;
-    const double s2 = s * s, s3 = s2 * s;
-    // The basis for a unit interval; the velocities scale by the cell's
-    // length going in and coming out.
-    const double h00 = 2 * s3 - 3 * s2 + 1, h10 = (s3 - 2 * s2 + s) * kCellDays,
-                 h01 = -2 * s3 + 3 * s2, h11 = (s3 - s2) * kCellDays;
-    const double d00 = (6 * s2 - 6 * s) / kCellDays, d10 = 3 * s2 - 4 * s + 1, d01 = -d00,
-                 d11 = 3 * s2 - 2 * s;
-    return {h00 * first_.positionAU + h10 * first_.velocityAUPerDay + h01 * last_.positionAU +
-                h11 * last_.velocityAUPerDay,
-            d00 * first_.positionAU + d10 * first_.velocityAUPerDay + d01 * last_.positionAU +
-                d11 * last_.velocityAUPerDay};
+    return {{p[0], p[1], p[2]}, {v[0], v[1], v[2]}};
   }
 
  private:
-  static constexpr std::size_t kNodes = 64;
+  static constexpr std::size_t kSlots = 32;
 
-  StateVector node(double day) {
-    const double slotDay = std::fmod(day / kCellDays, static_cast<double>(kNodes));
-    const auto slot = static_cast<std::size_t>(slotDay < 0 ? slotDay + kNodes : slotDay);
-    if (nodeDay_[slot] != day) {
-      nodeDay_[slot] = day;
-      nodes_[slot] = source_(day);
+  static std::size_t slotOf(double index) {
+    // Two's complement keeps the slots of negative indices apart too.
+    return static_cast<std::size_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(index)) %
+                                    kSlots);
+  }
+
+  const StateVector& node(double index) {
+    const std::size_t slot = slotOf(index);
+    if (nodeIndex_[slot] != index) {
+      nodeIndex_[slot] = index;
+      nodes_[slot] = source_(index * kNodeDays);
     }
     return nodes_[slot];
   }
 
+  // The interval from node `index` to the next.
+  const std::array<Polynomial, 3>& cell(double index) {
+    const std::size_t slot = slotOf(index);
+    if (cellIndex_[slot] != index) {
+      std::array<StateVector, kNodes> n;
+      for (int j = 0; j < kNodes; ++j) n[static_cast<std::size_t>(j)] = node(index - 1 + j);
+      auto component = [](Vec3 v, std::size_t axis) {
+        return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+      };
+      for (std::size_t axis = 0; axis < 3; ++axis) {
+        std::array<double, kNodes> f{}, d{};
+        for (std::size_t j = 0; j < kNodes; ++j) {
+          f[j] = component(n[j].positionAU, axis);
+          d[j] = component(n[j].velocityAUPerDay, axis) * kNodeDays;
+        }
+        cells_[slot][axis] = interpolation(f, d, withVelocities_);
+      }
+      cellIndex_[slot] = index;
+    }
+    return cells_[slot];
+  }
+
   StateVector (*source_)(double);
-  double start_ = std::numeric_limits<double>::quiet_NaN();
-  StateVector first_, last_;
-  std::array<double, kNodes> nodeDay_;
-  std::array<StateVector, kNodes> nodes_{};
+  bool withVelocities_;
+  std::array<double, kSlots> nodeIndex_;
+  std::array<StateVector, kSlots> nodes_{};
+  std::array<double, kSlots> cellIndex_;
+  std::array<std::array<Polynomial, 3>, kSlots> cells_{};
 };
 
 StateVector earthAt(double dayTT) {
-  thread_local CellCache cache(earthFromErfa);
+  thread_local CellCache cache(earthFromErfa, true);
   return cache.at(dayTT);
 }
 
 StateVector jupiterAt(double dayTT) {
-  thread_local CellCache cache(jupiterFromErfa);
+  thread_local CellCache cache(jupiterFromErfa, false);
   return cache.at(dayTT);
 }
 
@@ -146,7 +219,8 @@ Vec3 jupiterPole(double dayTT) {
   const double centuries = dayTT / ERFA_DJC;
   const double ra = (268.056595 - 0.006499 * centuries) * ERFA_DD2R;
   const double dec = (64.495303 + 0.002413 * centuries) * ERFA_DD2R;
-  return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
+  const SinCos r = fastSinCos(ra), d = fastSinCos(dec);
+  return {d.cos * r.cos, d.cos * r.sin, d.sin};
 }
 
 // A vector in the stretched frame where Jupiter is the unit sphere, from AU.
@@ -240,13 +314,18 @@ Frame frameAt(theory::Instant t) {
   f.geometry.julianDayTT = julianDayTT(t);
   const double now = f.geometry.julianDayTT - ERFA_DJ00;
   const Vec3 earth = earthAt(now).positionAU;
-  // Jupiter's light time by iteration (3 steps: converged to microseconds).
-  double lightTime = norm(jupiterAt(now).positionAU - earth) / kLightAUPerDay;
-  StateVector jupiter;
-  for (int i = 0; i < 3; ++i) {
-    jupiter = jupiterAt(now - lightTime);
-    lightTime = norm(jupiter.positionAU - earth) / kLightAUPerDay;
+  // Jupiter's light time: first along its motion at the observation, from
+  // which the Sun's pull bends its path over the light time (under an hour)
+  // by about a kilometre (4 microseconds of light), then once from its place
+  // at the instant found.
+  const StateVector seenNow = jupiterAt(now);
+  double lightTime = norm(seenNow.positionAU - earth) / kLightAUPerDay;
+  for (int i = 0; i < 2; ++i) {
+    lightTime =
+        norm(seenNow.positionAU - lightTime * seenNow.velocityAUPerDay - earth) / kLightAUPerDay;
   }
+  const StateVector jupiter = jupiterAt(now - lightTime);
+  lightTime = norm(jupiter.positionAU - earth) / kLightAUPerDay;
   f.jupiterInstant = now - lightTime;
   f.jupiterVelocity = jupiter.velocityAUPerDay;
   f.pole = jupiterPole(f.jupiterInstant);

@@ -4,6 +4,7 @@
 #include <erfam.h>
 
 #include <cmath>
+#include <limits>
 
 namespace galilean::sky {
 
@@ -23,14 +24,24 @@ double julianDayOfGregorianYearStart(int year) {
   return jd0 + jd1;
 }
 
-// TT - UTC from ERFA's table at a UTC instant inside the table's span.
+// TT - UTC from ERFA's table at a UTC instant inside the table's span.  From
+// 1972 on it changes only at 0h UTC, so the value of the last day asked for
+// is kept (per thread): an event finder asks for many instants of one day.
 double ttMinusUtcSeconds(double julianDayUTC) {
+  struct Day {
+    double start = std::numeric_limits<double>::quiet_NaN();
+    double seconds = 0;
+  };
+  thread_local Day last;
+  const double dayStart = std::floor(julianDayUTC - 0.5) + 0.5;
+  if (dayStart == last.start) return last.seconds;
   int year = 0, month = 0, day = 0;
   double fraction = 0;
   eraJd2cal(julianDayUTC, 0, &year, &month, &day, &fraction);
   double taiMinusUtc = 0;
   eraDat(year, month, day, fraction, &taiMinusUtc);
-  return taiMinusUtc + ERFA_TTMTAI;
+  last = {dayStart, taiMinusUtc + ERFA_TTMTAI};
+  return last.seconds;
 }
 
 // ERFA's eraDat answers for any later year too, but flags those beyond the

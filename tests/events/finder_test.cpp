@@ -2,7 +2,7 @@
 // closed form: circular orbits seen edge-on with a fixed offset north of the
 // centre, the Sun's view a fixed phase behind the Earth's.  Then the same
 // finder over the classic theory: order, span ends, and a year's cost; and
-// over the modern theory against plain sampling.
+// over the modern theory against plain sampling and over a year.
 #include "events/finder.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +228,26 @@ TEST(Finder, ClassicTheoryYearInOrderWithinBudget) {
 
 namespace galilean::events {
 namespace {
+
+// Over a year the finder's guesses lean on what earlier passages taught
+// (Io's transits go through months of contacts where the terminator meets
+// the limb): each contact must still be the margin's change of sign to
+// 0.05 s, whatever its guess was.
+TEST(Finder, ModernTheoryYearOfContactsToTheTolerance) {
+  const sky::ModernTheory theory;
+  const double from = 42368.5;  // 2016 January 1, 0h UT
+  const auto got = found(theory, from, from + 365);
+  ASSERT_GT(got.size(), 2900u);
+  constexpr double kHalfWindowDays = 0.05 / 86400;
+  for (const Event& e : got) {
+    const auto before = theory.moonAt(Instant{e.instant.dayCount - kHalfWindowDays}, e.moon);
+    const auto after = theory.moonAt(Instant{e.instant.dayCount + kHalfWindowDays}, e.moon);
+    EXPECT_EQ(marginOf(before, e.kind) < 0, e.edge == Edge::End)
+        << e.moon << " " << static_cast<int>(e.kind) << " " << e.instant.dayCount;
+    EXPECT_EQ(marginOf(after, e.kind) < 0, e.edge == Edge::Start)
+        << e.moon << " " << static_cast<int>(e.kind) << " " << e.instant.dayCount;
+  }
+}
 
 // Every change of sign of a margin between samples a minute apart, bisected:
 // slow, but it assumes nothing of the phenomena.

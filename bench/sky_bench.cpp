@@ -11,7 +11,8 @@ using galilean::sky::ModernTheory;
 using galilean::theory::Instant;
 
 // Ten-minute steps from 2000 January 1, as a run would take them (the Earth
-// and Jupiter interpolated within a day's cell: one cell in 144 steps is new).
+// and Jupiter interpolated between nodes five days apart: one interval in 720
+// steps is new).
 void BM_ModernConfigurationStep(benchmark::State& state) {
   const ModernTheory theory;
   double dayCount = 36524.5;
@@ -23,7 +24,7 @@ void BM_ModernConfigurationStep(benchmark::State& state) {
 BENCHMARK(BM_ModernConfigurationStep);
 
 // Instants 37 days apart: every call a cold start of the Earth's and
-// Jupiter's cells (two eraEpv00 and two eraPlan94 calls each).
+// Jupiter's interpolation (four nodes, each an eraEpv00 and an eraPlan94 call).
 void BM_ModernConfigurationCold(benchmark::State& state) {
   const ModernTheory theory;
   double dayCount = 36524.5;

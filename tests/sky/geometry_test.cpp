@@ -30,7 +30,7 @@ TEST(ModernGeometry, AgreesWithTheIndependentComputation) {
     fields >> dayCount >> moon >> X >> Y >> shadowX >> shadowY >> state;
     ASSERT_TRUE(fields) << line;
     const auto m = theory.at(Instant{dayCount}).moon[static_cast<std::size_t>(moon)];
-    // 5e-6 Jupiter radii is 0.36 km (they agree to 0.25 km): the two move
+    // 5e-6 Jupiter radii is 0.36 km (they agree well within it): the two move
     // Jupiter and the moons over their light times differently.
     EXPECT_NEAR(m.X, X, 5e-6) << line;
     EXPECT_NEAR(m.Y, Y, 5e-6) << line;

@@ -7,17 +7,6 @@
 set -u
 usage="usage: terminal_fifo.sh path/to/galilean"
 source "$(dirname "$0")/tmux-common.bash"
-capture() { tmux -L "$sock" capture-pane -p -t "$1"; }
-waitFor() {
-  local i
-  for i in $(seq 1 150); do
-    capture "$1" | grep -qF -- "$2" && return 0
-    sleep 0.1
-  done
-  fail "$1: the terminal never showed: $2"
-  capture "$1"
-  return 1
-}
 
 tmux -L "$sock" -f /dev/null new-session -d -x 100 -y 30 -s fifo "sleep 600" ||
   { echo "cannot start tmux"; exit 1; }

@@ -7,18 +7,6 @@
 set -u
 usage="usage: terminal_signal.sh path/to/galilean"
 source "$(dirname "$0")/tmux-common.bash"
-capture() { tmux -L "$sock" capture-pane -p -t "$1"; }
-# Waits (up to 15 s) until the pane shows the text.
-waitFor() {
-  local i
-  for i in $(seq 1 150); do
-    capture "$1" | grep -qF -- "$2" && return 0
-    sleep 0.1
-  done
-  fail "$1: the terminal never showed: $2"
-  capture "$1"
-  return 1
-}
 # Waits up to `limit` tenths of a second for a file to appear.
 waitForFile() {
   local i

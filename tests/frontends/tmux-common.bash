@@ -1,6 +1,7 @@
 # Shared by the terminal front end's tests (sourced, not run): the binary's
 # absolute path from $1, a skip without tmux, a private tmux server and a
-# scratch folder removed at exit, and a failure counter.
+# scratch folder removed at exit, a failure counter, and the capture of a
+# pane with a wait for a text in it.
 # Before sourcing, set `usage` to the script's usage line.
 bin=${1:?$usage}
 bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
@@ -18,4 +19,16 @@ failures=0
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
+}
+capture() { tmux -L "$sock" capture-pane -p -t "$1"; }
+# Waits (up to 15 s) until pane $1 shows the text $2.
+waitFor() {
+  local i
+  for i in $(seq 1 150); do
+    capture "$1" | grep -qF -- "$2" && return 0
+    sleep 0.1
+  done
+  fail "$1: the terminal never showed: $2"
+  capture "$1"
+  return 1
 }

@@ -29,10 +29,8 @@ namespace {
 
 using sky::Vec3;
 
-// The astronomical unit (IAU 2012 resolution B2, exact) and the speed of
-// light.
-constexpr double kAUKm = 149597870.7;
-constexpr double kLightKmPerDay = 299792.458 * 86400;
+using sky::kLightKmPerDay;
+constexpr double kAUKm = sky::kAstronomicalUnitKm;
 
 constexpr double kStepDays = 2.0 / 24;
 constexpr double kMarginKm = 500;

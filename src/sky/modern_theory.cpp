@@ -45,7 +45,8 @@ namespace galilean::sky {
 
 namespace {
 
-constexpr double kAUKm = ERFA_DAU / 1000;
+constexpr double kAUKm = kAstronomicalUnitKm;
+static_assert(kAUKm == ERFA_DAU / 1000);
 constexpr double kLightAUPerDay = ERFA_DAYSEC / ERFA_AULT;
 constexpr double kRadiusAU = kJupiterEquatorialRadiusKm / kAUKm;
 // Stretch of the polar axis that makes the spheroid a sphere.

@@ -16,6 +16,10 @@ namespace galilean::sky {
 // Jupiter's radii (km), IAU working group 2015 (1-bar level).
 constexpr double kJupiterEquatorialRadiusKm = 71492;
 constexpr double kJupiterPolarRadiusKm = 66854;
+// The astronomical unit (IAU 2012 resolution B2, exact) and the speed of
+// light, for readers that work in kilometres.
+constexpr double kAstronomicalUnitKm = 149597870.7;
+constexpr double kLightKmPerDay = 299792.458 * 86400;
 
 // The plane through Jupiter's centre perpendicular to an observer's line of
 // sight, with x towards the west and y towards the north along Jupiter's

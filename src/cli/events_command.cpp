@@ -175,11 +175,9 @@ std::string describeSite(const observer::Site& s) {
 }
 
 std::string describeInstant(std::int64_t utc, const civil::Zone& zone) {
-  const civil::Offset offset = zone.offsetAt(utc);
-  const civil::DateTime d = civil::dateTimeOf(utc + offset.seconds);
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, " %02d:%02d:%02d ", d.hour, d.minute, d.second);
-  return civil::isoDate(d) + buffer + offset.abbreviation;
+  const civil::LocalTime local = civil::localTime(utc, zone);
+  return civil::isoDate(local.date) + " " + civil::clockTime(local.date) + " " +
+         local.offset.abbreviation;
 }
 
 struct Options {

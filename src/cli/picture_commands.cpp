@@ -196,13 +196,7 @@ std::unique_ptr<theory::Theory> theoryCovering(const PictureOptions& o, theory::
 
 // "14:05 CET", with the seconds when there are some.
 std::string clockText(const civil::DateTime& d, const std::string& abbreviation) {
-  char buffer[16];
-  if (d.second != 0) {
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", d.hour, d.minute, d.second);
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d", d.hour, d.minute);
-  }
-  return buffer + (" " + abbreviation);
+  return civil::clockTime(d, d.second != 0) + " " + abbreviation;
 }
 
 std::string zoneSuffix(const civil::Zone& zone) {
@@ -214,7 +208,7 @@ std::string zoneSuffix(const civil::Zone& zone) {
 // so a day with a change of the clocks is still one mark at its 0h.
 std::vector<charts::DayMark> dayMarksOf(std::int64_t startUtc, int days, const civil::Zone& zone) {
   const std::int64_t endUtc = startUtc + std::int64_t{days} * kSecondsPerDay;
-  const civil::DateTime startLocal = civil::dateTimeOf(startUtc + zone.offsetAt(startUtc).seconds);
+  const civil::DateTime startLocal = civil::localTime(startUtc, zone).date;
   std::int64_t localMidnight =
       *civil::secondsAtDate(startLocal.year, startLocal.month, startLocal.day);
   std::vector<charts::DayMark> marks;
@@ -244,7 +238,7 @@ int runChart(const PictureOptions& o) {
       startUtc = civil::secondsOf(*from);
     } else {
       const std::int64_t now = civil::secondsNow();
-      const civil::DateTime today = civil::dateTimeOf(now + zone.offsetAt(now).seconds);
+      const civil::DateTime today = civil::localTime(now, zone).date;
       startUtc = zone.utcOfLocal(*civil::secondsAtDate(today.year, today.month, 1));
       wholeMonth = true;
     }
@@ -311,7 +305,7 @@ int runView(const PictureOptions& o) {
     request.orientation = orientationNamed(o.orientation);
     request.width = widthOf(o, request.width);
     const civil::Offset offset = zone.offsetAt(atUtc);
-    const civil::DateTime local = civil::dateTimeOf(atUtc + offset.seconds);
+    const civil::DateTime local = civil::localTime(atUtc, offset).date;
     request.caption =
         civil::isoDate(local) + " " + clockText(local, offset.abbreviation) + zoneSuffix(zone);
     const Output output = outputOf(o, "view");

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "calendar/calendar.h"
+
 namespace galilean::report {
 
 using events::Edge;
@@ -33,20 +35,10 @@ std::string number(double value, int decimals) {
   return buffer;
 }
 
-std::string hms(const civil::DateTime& d) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", d.hour, d.minute, d.second);
-  return buffer;
-}
-
 const char* weekdayName(int weekday) {
   static constexpr std::array<const char*, 7> names = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                        "Thursday", "Friday", "Saturday"};
   return names[static_cast<std::size_t>(weekday)];
-}
-
-bool julianDate(const civil::DateTime& d) {
-  return d.year < 1582 || (d.year == 1582 && (d.month < 10 || (d.month == 10 && d.day < 15)));
 }
 
 // "IV/I": the occulter (or the shadow's caster) and the target.
@@ -90,12 +82,14 @@ class TextWriter final : public Writer {
   }
 
   void add(const Row& r) override {
-    const civil::DateTime local = civil::dateTimeOf(r.utcSeconds + r.offset.seconds);
+    const civil::DateTime local = civil::localTime(r.utcSeconds, r.offset).date;
     const std::string date = civil::isoDate(local);
     if (date != lastDate_) {
       out_ << "\n"
            << date << " " << weekdayName(local.weekday)
-           << (julianDate(local) ? " (Julian calendar)" : "") << "\n";
+           << (calendar::isGregorian(local.year, local.month, local.day) ? ""
+                                                                         : " (Julian calendar)")
+           << "\n";
       lastDate_ = date;
     }
     if (r.mutual) {
@@ -105,8 +99,9 @@ class TextWriter final : public Writer {
     const Event& e = r.event;
     const char mark = !e.observable ? '*' : !r.visible ? '-' : ' ';
     char line[160];
-    std::snprintf(line, sizeof line, "%c %s %-5s  %-3s %-8s  %-25s  %-8s", mark, hms(local).c_str(),
-                  r.offset.abbreviation.c_str(), satelliteNumeral(e.moon), satelliteName(e.moon),
+    std::snprintf(line, sizeof line, "%c %s %-5s  %-3s %-8s  %-25s  %-8s", mark,
+                  civil::clockTime(local).c_str(), r.offset.abbreviation.c_str(),
+                  satelliteNumeral(e.moon), satelliteName(e.moon),
                   eventWords(e.kind, e.edge).c_str(), shortCode(e).c_str());
     writeLine(line, r);
     ++count_;
@@ -137,12 +132,12 @@ class TextWriter final : public Writer {
     const mutual::MutualEvent& m = *r.mutual;
     const char mark = !m.observable() ? '*' : !r.visible ? '-' : ' ';
     char line[160];
-    std::snprintf(line, sizeof line, "%c %s %-5s  %-12s  %-25s  %-8s", mark, hms(local).c_str(),
-                  r.offset.abbreviation.c_str(), mutualPair(m).c_str(), mutualWords(m).c_str(),
-                  m.code().c_str());
+    std::snprintf(line, sizeof line, "%c %s %-5s  %-12s  %-25s  %-8s", mark,
+                  civil::clockTime(local).c_str(), r.offset.abbreviation.c_str(),
+                  mutualPair(m).c_str(), mutualWords(m).c_str(), m.code().c_str());
     writeLine(line, r);
     const auto at = [&](std::int64_t utc) {
-      return hms(civil::dateTimeOf(utc + r.offset.seconds));
+      return civil::clockTime(civil::localTime(utc, r.offset).date);
     };
     const unsigned hidden = m.hiddenBy;
     const char* why = (hidden & mutual::hidden::kBehindPlanet)     ? "  (behind Jupiter)"
@@ -379,8 +374,8 @@ class IcsWriter final : public Writer {
  private:
   std::string when(const Row& r) const {
     if (!h_.zoneGiven) return civil::isoUtc(r.utcSeconds).substr(11, 8) + " UTC";
-    const civil::DateTime local = civil::dateTimeOf(r.utcSeconds + r.offset.seconds);
-    return hms(local) + " " + r.offset.abbreviation;
+    const civil::DateTime local = civil::localTime(r.utcSeconds, r.offset).date;
+    return civil::clockTime(local) + " " + r.offset.abbreviation;
   }
 
   std::string about(const Row& r) const {
@@ -399,7 +394,7 @@ class IcsWriter final : public Writer {
     const mutual::MutualEvent& m = *r.mutual;
     const auto at = [&](std::int64_t utc) {
       if (!h_.zoneGiven) return civil::isoUtc(utc).substr(11, 8) + " UTC";
-      return hms(civil::dateTimeOf(utc + r.offset.seconds)) + " " + r.offset.abbreviation;
+      return civil::clockTime(civil::localTime(utc, r.offset).date) + " " + r.offset.abbreviation;
     };
     std::string description =
         mutualWords(m) + " (" + m.code() + "), " + std::string(mutual::typeName(m.type)) +

@@ -39,7 +39,7 @@
 
 #include "sky/fast_sincos.h"
 #include "sky/l12.h"
-#include "sky/time_scales.h"
+#include "calendar/time_scales.h"
 
 namespace galilean::sky {
 
@@ -312,7 +312,7 @@ struct Frame {
 Frame frameAt(theory::Instant t) {
   Frame f;
   f.geometry.instant = t;
-  f.geometry.julianDayTT = julianDayTT(t);
+  f.geometry.julianDayTT = calendar::julianDayTT(t);
   const double now = f.geometry.julianDayTT - ERFA_DJ00;
   const Vec3 earth = earthAt(now).positionAU;
   // Jupiter's light time: first along its motion at the observation, from

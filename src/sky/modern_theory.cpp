@@ -37,9 +37,9 @@
 #include <limits>
 #include <numbers>
 
+#include "calendar/time_scales.h"
 #include "sky/fast_sincos.h"
 #include "sky/l12.h"
-#include "calendar/time_scales.h"
 
 namespace galilean::sky {
 
@@ -448,6 +448,10 @@ theory::Instant ModernTheory::firstInstant() const {
 
 theory::Instant ModernTheory::lastInstant() const {
   return theory::instantFromJulianDay(l12LastJulianDayTT() - 1);
+}
+
+double ModernTheory::jupiterDistanceAU(theory::Instant t) const {
+  return norm(geometry(t).earthToJupiterAU);
 }
 
 theory::Configuration ModernTheory::at(theory::Instant t) const {

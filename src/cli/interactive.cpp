@@ -26,6 +26,7 @@
 #include "platform/keys/keyscript.h"
 #include "platform/output/output_file.h"
 #include "platform/output/path_printer.h"
+#include "platform/output/signals.h"
 
 namespace galilean::cli {
 
@@ -320,6 +321,10 @@ int runInteractive(const Settings& settings) {
   // program before it can say so and write its dumps.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  // Ctrl-C, SIGTERM and SIGHUP end a run as its end does, with the dumps of
+  // the screen it reached (the terminal front end installs its own handlers,
+  // which do the same).
+  platform::catchEndingSignals(platform::OnEndingSignal::Note);
 
   if (const std::string error = sameFileError(settings); !error.empty()) {
     return usageError(kCommand, error);
@@ -359,6 +364,20 @@ int runInteractive(const Settings& settings) {
   if (settings.printer == "-" && chosen != FrontendKind::Headless) {
     frontend.reset();
     return usageError(kCommand, "--printer - (standard output) needs the headless front end");
+  }
+  if (chosen == FrontendKind::Terminal) {
+    // The terminal front end draws on standard output.
+    for (const auto& [path, option] :
+         {std::pair{&settings.trace, "--trace"}, std::pair{&settings.screenText, "--screen-text"},
+          std::pair{&settings.screenshot, "--screenshot"}}) {
+      int ignored = 0;
+      if (*path && platform::descriptorOf(platform::resolveLinks(**path, ignored)) == 1) {
+        frontend.reset();
+        return usageError(kCommand, std::string(option) + " " + **path +
+                                        " (standard output) cannot be used with the terminal "
+                                        "front end, which draws there");
+      }
+    }
   }
   if (chosen == FrontendKind::Headless && !scripted) {
     std::cerr << kCommand
@@ -445,6 +464,12 @@ int runInteractive(const Settings& settings) {
         !platform::writeScreenshot(*settings.screenshot, console.video(), error)) {
       dumpFailed("--screenshot");
     }
+  }
+  // A signal that came while the dumps were written still ends the run as a
+  // signal does.
+  if (const int signal = platform::pendingEndingSignal();
+      signal != 0 && !console::isSignalStatus(status)) {
+    status = console::exitStatusOfSignal(signal);
   }
   const bool printerClosed = printer.close();
   frontend.reset();  // a window closes, a terminal is restored, before any message

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/exit_status.h"
+#include "platform/output/signals.h"
+
 namespace galilean::platform {
 
 using console::KeyDemand;
@@ -15,7 +18,14 @@ HeadlessFrontend::HeadlessFrontend(std::vector<ScriptItem> script)
     : script_(script.begin(), script.end()),
       microseconds_(static_cast<std::int64_t>(kStartSecondsOfDay * 1e6)) {}
 
+void HeadlessFrontend::checkEnding() const {
+  if (const int signal = pendingEndingSignal(); signal != 0) {
+    throw console::ProgramExit{console::exitStatusOfSignal(signal)};
+  }
+}
+
 void HeadlessFrontend::collectKeys(console::KeyBuffer& keys, KeyDemand demand) {
+  checkEnding();
   if (demand == KeyDemand::Pump) return;
   if (demand == KeyDemand::Wait) {
     while (!script_.empty() && std::holds_alternative<SkipPolls>(script_.front())) {
@@ -49,6 +59,7 @@ double HeadlessFrontend::secondsOfDay() {
 }
 
 void HeadlessFrontend::sleepFor(double seconds) {
+  checkEnding();
   if (!(seconds > 0)) return;  // also NaN
   // A sleep of more than a day is as good as a day: the clock only tells the time of day.
   const double micro = std::min(seconds, 86'400.0) * 1e6;

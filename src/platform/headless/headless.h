@@ -25,6 +25,8 @@ class HeadlessFrontend final : public console::Frontend {
   //    script is exhausted this throws ProgramExit{kExitScriptExhausted};
   //  - Pump: nothing (a script types nothing on its own).
   // No key is typed while the buffer still holds one.
+  // An ending signal caught meanwhile (pendingEndingSignal) ends the program
+  // here, and in sleepFor, with ProgramExit{128 + N}.
   void collectKeys(console::KeyBuffer& keys, console::KeyDemand demand) override;
   void present(const console::VideoState&, bool) override {}
   double secondsOfDay() override;
@@ -32,6 +34,8 @@ class HeadlessFrontend final : public console::Frontend {
   void bell() override {}
 
  private:
+  void checkEnding() const;
+
   std::deque<ScriptItem> script_;
   // The virtual clock in microseconds since midnight of the first day, kept
   // whole so that many small sleeps add up exactly.

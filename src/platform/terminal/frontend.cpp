@@ -81,6 +81,7 @@ extern "C" void onEndingSignal(int signal) {
   const int savedErrno = errno;
   if (pendingEndingSignal() != 0 && gActive) {
     // The program did not come back to the front end after the first signal.
+    removeTemporaries();
     ::tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
     if (gUndoScreenLength > 0) {
       [[maybe_unused]] const auto n = ::write(STDOUT_FILENO, gUndoScreen, gUndoScreenLength);
@@ -195,6 +196,7 @@ class SignalHandlers {
     sigemptyset(&action.sa_mask);
     for (int s : kHandledSignals) sigaddset(&action.sa_mask, s);
     for (int s : kHandledSignals) {
+      if (ignoredAtStart(s)) continue;  // nohup: left ignored
       action.sa_handler = s == SIGWINCH ? onResize : onEndingSignal;
       ::sigaction(s, &action, nullptr);
     }

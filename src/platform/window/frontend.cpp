@@ -24,6 +24,7 @@
 #include "platform/image/renderer.h"
 #include "platform/image/scaling.h"
 #include "platform/keys/keymap.h"
+#include "platform/output/signals.h"
 
 namespace galilean::platform {
 
@@ -388,6 +389,10 @@ class WindowFrontend final : public console::Frontend {
   }
 
   void drainEvents() {
+    // Ctrl-C, SIGTERM, SIGHUP: the end of the run, with its dumps.
+    if (const int signal = pendingEndingSignal(); signal != 0) {
+      throw console::ProgramExit{console::exitStatusOfSignal(signal)};
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) handle(event);
     stopBellWhenDone();

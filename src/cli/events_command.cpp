@@ -307,6 +307,9 @@ int runEvents(const Options& o, const CLI::App& app) {
       mutualsBefore(until.dayCount);
     }
     writer->finish();
+    if (const std::string note = writer->note(); !note.empty()) {
+      std::cerr << "galilean: " << note << "\n";
+    }
     if (file) {
       if (!file->commit(error)) {
         std::cerr << "galilean: " << error << "\n";

@@ -175,9 +175,9 @@ std::string settingsFrom(const Given& given, Settings& settings) {
   }
   if (const auto limit = valueOf(given.traceLimitOption, given.traceLimit)) {
     const auto parsed = parseSize(*limit);
-    if (!parsed) {
-      return "--trace-limit needs a size in bytes, with K, M or G for a binary multiple "
-             "(not '" +
+    if (!parsed || (*parsed != 0 && *parsed < platform::TraceWriter::kSmallestLimitBytes)) {
+      return "--trace-limit needs a size in bytes, with K, M or G for a binary multiple: 0 "
+             "(no limit) or at least 1K (not '" +
              *limit + "')";
     }
     settings.traceLimitBytes = *parsed;
@@ -253,13 +253,25 @@ bool readKeysFile(const std::string& path, std::string& script, std::string& err
   char buffer[4096];
   std::size_t got = 0;
   errno = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) script.append(buffer, got);
+  bool tooLong = false;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    script.append(buffer, got);
+    if (script.size() > platform::kLongestKeyScriptBytes) {
+      tooLong = true;
+      break;
+    }
+  }
   // A directory opens but cannot be read; a closed standard input cannot either.
   const bool failed = std::ferror(file) != 0;
   const int readError = errno != 0 ? errno : EIO;
   if (!fromStandardInput) std::fclose(file);
   if (failed) {
     error = "cannot read the key script " + name + ": " + std::strerror(readError);
+    return false;
+  }
+  if (tooLong) {
+    error = "the key script " + name + " is longer than " +
+            std::to_string(platform::kLongestKeyScriptBytes) + " bytes, the most a script holds";
     return false;
   }
   return true;
@@ -525,7 +537,7 @@ void addInteractiveProgram(CLI::App& app, Action& action) {
   given->traceLimitOption =
       value("--trace-limit", given->traceLimit, "SIZE",
             "stop the trace before it grows past SIZE bytes (K, M, G: binary multiples; "
-            "default 1G, 0 for no limit)");
+            "default 1G, at least 1K, 0 for no limit)");
   given->screenTextOption =
       value("--screen-text", given->screenText, "FILE", "write the last screen as text");
   given->screenshotOption =

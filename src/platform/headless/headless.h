@@ -1,8 +1,8 @@
 // The headless front end: keys from a key script, a virtual clock, no screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "console/frontend.h"
@@ -36,7 +36,8 @@ class HeadlessFrontend final : public console::Frontend {
  private:
   void checkEnding() const;
 
-  std::deque<ScriptItem> script_;
+  std::vector<ScriptItem> script_;  // the items from next_ on are still to come
+  std::size_t next_ = 0;
   // The virtual clock in microseconds since midnight of the first day, kept
   // whole so that many small sleeps add up exactly.
   std::int64_t microseconds_;

@@ -30,7 +30,6 @@ WholeFile::WholeFile(const std::string& path) {
   if (std::filesystem::is_directory(path, ec)) {
     throw BadInput{"cannot write '" + path + "': it is a folder"};
   }
-  if (path.empty()) throw BadInput{"--output needs a path"};
   // The temporary file goes with the program if a signal ends it.
   platform::catchEndingSignals(platform::OnEndingSignal::RemoveTemporariesAndDie);
   if (std::string error; !file_.open(path, error)) throw BadInput{"cannot write " + error};

@@ -451,7 +451,7 @@ class IcsWriter final : public Writer {
       description += ".";
     }
     if (!m.observable()) description += "\nHidden" + hiddenWords(m) + ".";
-    if (!icsCanHold(r.firstUtcSeconds) || !icsCanHold(r.lastUtcSeconds)) {
+    if (!icsCanHold(first) || !icsCanHold(last)) {
       ++left_;
       return;
     }

@@ -47,11 +47,11 @@ constexpr const char* kFooter =
     "\\b (Backspace), \\\\ (backslash), \\{ (brace), \\xHH (the key of code HH),\n"
     "\\F1..\\F10 (function keys) and {N} (the next N polls find no key).\n"
     "\n"
-    "Exit status: 0 after the program's exit screen (or the window closed);\n"
+    "Exit status: 0 after the program's exit screen (or the window closed or lost);\n"
     "1 a dump could not be written at the end, or an internal error;\n"
     "2 a bad command line (a dump path that cannot be written included), or the\n"
     "front end asked for cannot start; 3 the key script ran out; 4 printer failure;\n"
-    "128+N the terminal front end ended by signal N (130 Ctrl-C, 143 SIGTERM).";
+    "128+N ended by signal N (130 Ctrl-C, 143 SIGTERM), the dumps written.";
 
 constexpr const char* kVersion =
     "galilean " GALILEAN_VERSION
@@ -532,15 +532,16 @@ void addInteractiveProgram(CLI::App& app, Action& action) {
                             "the keys to type, e.g. 'C\\rS\\r' (implies --headless)");
   given->keysFileOption =
       value("--keys-file", given->keysFile, "FILE",
-            "the keys to type, read from FILE; - is standard input (implies --headless)");
+            "the keys to type, read from FILE (at most 4M bytes); - is standard input "
+            "(implies --headless)");
   given->traceOption = value("--trace", given->trace, "FILE",
                              "write a snapshot of the text screen at every input point");
   given->traceLimitOption =
       value("--trace-limit", given->traceLimit, "SIZE",
             "stop the trace before it grows past SIZE bytes (K, M, G: binary multiples; "
             "default 1G, at least 1K, 0 for no limit)");
-  given->screenTextOption =
-      value("--screen-text", given->screenText, "FILE", "write the last screen as text");
+  given->screenTextOption = value("--screen-text", given->screenText, "FILE",
+                                  "write the last screen as text; - is standard output");
   given->screenshotOption =
       value("--screenshot", given->screenshot, "FILE.png", "write the last screen as a PNG");
   given->theoryOption = value("--theory", given->theory, "NAME",

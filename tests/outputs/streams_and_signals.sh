@@ -157,6 +157,16 @@ if [ "${as_user[0]:-}" != skip ]; then
 fi
 chmod 755 locked
 
+# --- A replaced file keeps its permissions and (as root) its owner; a hard
+# link to it keeps the old content, as the file is replaced, not rewritten.
+printf 'OLD\n' >kept.txt && chmod 640 kept.txt && ln kept.txt linked.txt
+[ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1 && chown nobody:"$(id -gn nobody)" kept.txt
+before=$(stat -c '%U:%G %a' kept.txt)
+"$bin" events --days 1 --output kept.txt || fail "replacing kept.txt"
+[ "$(stat -c '%U:%G %a' kept.txt)" = "$before" ] ||
+  fail "a replaced file: $(stat -c '%U:%G %a' kept.txt), not $before"
+[ "$(cat linked.txt)" = OLD ] || fail "a hard link: not the old content"
+
 # --- Names up to the longest a folder holds: the temporary name fits them all.
 for length in 200 236 250 255; do
   name=$(head -c "$length" /dev/zero | tr '\0' n)

@@ -140,15 +140,26 @@ MoonState l12Moon(int moon, double julianDayTT, SeriesPath path) {
   const double p = zetaSum.sinSum + corr.value[4];
 
   // Kepler's equation in the eccentric longitude F: F - k sin F + h cos F =
-  // lambda, by Newton's method from F = lambda (e < 0.01: a few steps).
-  double F = lambda;
+  // lambda, by Newton's method on d = F - lambda from its first-order value
+  // k sin lambda - h cos lambda (e < 0.01: off by e^2).  A step s leaves the
+  // next one near e s^2 / 2, so below 1e-8 the next would be under 1e-18 rad,
+  // beneath the last place of F: two steps as a rule.  |d| stays below e, so
+  // the sine and cosine of F come from those of lambda and the kernels' of d,
+  // without a reduction at each step.
+  const SinCos sL = fastSinCos(lambda);
+  auto turned = [&](double by) {
+    const SinCos sd = kernelSinCos(by);
+    return SinCos{sL.sin * sd.cos + sL.cos * sd.sin, sL.cos * sd.cos - sL.sin * sd.sin};
+  };
+  double d = k * sL.sin - h * sL.cos;
+  SinCos scF = turned(d);
   for (int i = 0; i < 10; ++i) {
-    const auto [sF, cF] = fastSinCos(F);
-    const double step = (F - k * sF + h * cF - lambda) / (1 - k * cF - h * sF);
-    F -= step;
-    if (std::fabs(step) < 1e-13) break;
+    const double step = (d - k * scF.sin + h * scF.cos) / (1 - k * scF.cos - h * scF.sin);
+    d -= step;
+    scF = turned(d);
+    if (std::fabs(step) < 1e-8) break;
   }
-  const auto [sF, cF] = fastSinCos(F);
+  const double sF = scF.sin, cF = scF.cos;
   const double beta = 1 / (1 + std::sqrt(1 - k * k - h * h));
   const double x1 = a * ((1 - beta * h * h) * cF + beta * h * k * sF - k);
   const double y1 = a * ((1 - beta * k * k) * sF + beta * h * k * cF - h);

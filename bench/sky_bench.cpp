@@ -2,10 +2,10 @@
 // and contact margins), and one moon alone as an event finder asks for it.
 #include <benchmark/benchmark.h>
 
+#include "calendar/time_scales.h"
 #include "sky/l12.h"
 #include "sky/modern_theory.h"
 #include "sky/series_kernel.h"
-#include "sky/time_scales.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -17,6 +18,7 @@
 
 #include "almanac/theories.h"
 #include "civil/civil_time.h"
+#include "cli/frontend_modules.h"
 #include "console/console.h"
 #include "flow/program.h"
 #include "platform/dumps/dumps.h"
@@ -286,14 +288,20 @@ std::unique_ptr<console::Frontend> makeFrontend(const Settings& settings,
   switch (settings.frontend) {
     case FrontendKind::Window:
 #ifdef GALILEAN_HAVE_SDL
-      return platform::makeWindowFrontend(frontendOptions, error);
+      if (const auto* module = loadFrontendModule(FrontendModuleKind::Window, error)) {
+        return module->make(frontendOptions, error);
+      }
+      return nullptr;
 #else
       error = "this build of galilean has no window front end";
       return nullptr;
 #endif
     case FrontendKind::Terminal:
 #ifdef GALILEAN_HAVE_CURSES
-      return platform::makeTerminalFrontend(frontendOptions, error);
+      if (const auto* module = loadFrontendModule(FrontendModuleKind::Terminal, error)) {
+        return module->make(frontendOptions, error);
+      }
+      return nullptr;
 #else
       error = "this build of galilean has no terminal front end";
       return nullptr;
@@ -303,21 +311,31 @@ std::unique_ptr<console::Frontend> makeFrontend(const Settings& settings,
     case FrontendKind::Automatic:
       break;
   }
-  // Automatic: a front end that cannot start gives way to the next one.
+  // Automatic: a front end that cannot start (or is not installed) gives way
+  // to the next one; a module is opened only where its front end could run.
   [[maybe_unused]] std::string ignored;
 #ifdef GALILEAN_HAVE_SDL
-  if (platform::windowAvailable()) {
-    if (auto window = platform::makeWindowFrontend(frontendOptions, ignored)) {
-      chosen = FrontendKind::Window;
-      return window;
+  auto isSet = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+  };
+  if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) {
+    const auto* module = loadFrontendModule(FrontendModuleKind::Window, ignored);
+    if (module != nullptr && (module->available == nullptr || module->available())) {
+      if (auto window = module->make(frontendOptions, ignored)) {
+        chosen = FrontendKind::Window;
+        return window;
+      }
     }
   }
 #endif
 #ifdef GALILEAN_HAVE_CURSES
   if (::isatty(0) && ::isatty(1)) {
-    if (auto terminal = platform::makeTerminalFrontend(frontendOptions, ignored)) {
-      chosen = FrontendKind::Terminal;
-      return terminal;
+    if (const auto* module = loadFrontendModule(FrontendModuleKind::Terminal, ignored)) {
+      if (auto terminal = module->make(frontendOptions, ignored)) {
+        chosen = FrontendKind::Terminal;
+        return terminal;
+      }
     }
   }
 #endif

@@ -385,6 +385,13 @@ std::string icsTime(std::int64_t utcSeconds) {
   return out;
 }
 
+// iCalendar's dates have four digits and no sign: years 1 to 9999 of the
+// Gregorian calendar.
+bool icsCanHold(std::int64_t utcSeconds) {
+  const int year = civil::dateTimeOf(utcSeconds, civil::Calendar::Gregorian).year;
+  return year >= 1 && year <= 9999;
+}
+
 class IcsWriter final : public Writer {
  public:
   IcsWriter(const Heading& h, std::ostream& out, std::int64_t nowUtcSeconds)
@@ -414,6 +421,12 @@ class IcsWriter final : public Writer {
               [](const Row& a, const Row& b) { return a.utcSeconds < b.utcSeconds; });
     for (const Row& r : rest) emit(&r, nullptr);
     icsLine(out_, "END:VCALENDAR");
+  }
+
+  std::string note() const override {
+    if (left_ == 0) return {};
+    return "iCalendar holds the years 1 to 9999 only: " + std::to_string(left_) +
+           (left_ == 1 ? " event" : " events") + " outside them left out";
   }
 
  private:
@@ -471,6 +484,10 @@ class IcsWriter final : public Writer {
       description += ".";
     }
     if (!m.observable()) description += "\nHidden" + hiddenWords(m) + ".";
+    if (!icsCanHold(first) || !icsCanHold(last)) {
+      ++left_;
+      return;
+    }
     icsLine(out_, "BEGIN:VEVENT");
     icsLine(out_, "UID:" + m.code() + "." + icsTime(r.utcSeconds) + "@galilean");
     icsLine(out_, "DTSTAMP:" + stamp_);
@@ -498,6 +515,10 @@ class IcsWriter final : public Writer {
     if (end) description += "End: " + about(*end) + ".";
     if (!start) description += "\nIt started before the span of this calendar.";
     if (!end) description += "\nIt ends after the span of this calendar.";
+    if (!icsCanHold(any.utcSeconds) || (end && !icsCanHold(end->utcSeconds))) {
+      ++left_;
+      return;
+    }
 
     icsLine(out_, "BEGIN:VEVENT");
     icsLine(out_, "UID:" + code + (start ? "" : std::string(".") + edgeCode(e.kind, Edge::End)) +
@@ -515,6 +536,7 @@ class IcsWriter final : public Writer {
   std::ostream& out_;
   std::string stamp_;
   std::array<std::array<std::optional<Row>, events::kKindCount>, theory::kMoonCount + 1> open_{};
+  long left_ = 0;  // events outside the years iCalendar can hold
 };
 
 }  // namespace

@@ -50,6 +50,9 @@ class Writer {
   virtual ~Writer() = default;
   virtual void add(const Row& row) = 0;
   virtual void finish() = 0;
+  // After finish(): a line for standard error about what the format could
+  // not hold (empty when it held everything).
+  virtual std::string note() const { return {}; }
 };
 
 std::unique_ptr<Writer> makeWriter(Format format, const Heading& heading, std::ostream& out);

@@ -18,10 +18,20 @@ MadeTheory made() {
 }
 
 constexpr TheoryEntry kTheories[] = {
-    {"modern", "modern (default; years 1130 to 2762)", made<sky::ModernTheory>},
-    {"classic", "classic, the theory of the interactive program (years -9998 to 9998)",
+    {"modern", "years 1130 to 2762", "", made<sky::ModernTheory>},
+    {"classic", "years -9998 to 9998", ", the theory of the interactive program",
      made<ephemeris::ClassicTheory>},
 };
+
+// "a, b or c"
+std::string listed(const std::vector<std::string>& items, const char* last = " or ") {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? last : ", ";
+    text += items[i];
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -37,26 +47,47 @@ std::vector<std::string> theoryNames() {
 }
 
 std::string theoriesHelp() {
-  std::string help;
-  const std::size_t count = std::size(kTheories);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0) help += i + 1 == count ? " or " : ", ";
-    help += kTheories[i].help;
+  std::vector<std::string> items;
+  for (const TheoryEntry& entry : kTheories) {
+    const std::string name(entry.name), years(entry.years);
+    items.push_back(items.empty() ? name + " (default; " + years + ")"
+                                  : name + std::string(entry.about) + " (" + years + ")");
   }
-  return help;
+  return listed(items);
+}
+
+std::string programTheoriesHelp() {
+  std::vector<std::string> items, others;
+  for (const TheoryEntry& entry : kTheories) {
+    const std::string name(entry.name);
+    if (entry.make().theory->runsPastRange()) {
+      items.push_back(name + " (default; the program's own theory)");
+    } else {
+      others.push_back(name + " (" + std::string(entry.years) +
+                       "; a step beyond them ends the run with status 2)");
+    }
+  }
+  items.insert(items.end(), others.begin(), others.end());
+  return listed(items);
+}
+
+std::string theoryChoices(bool sorted) {
+  std::vector<std::string> names;
+  if (sorted) {
+    names = theoryNames();
+  } else {
+    for (const TheoryEntry& entry : kTheories) names.emplace_back(entry.name);
+  }
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : "|") + name;
+  return text;
 }
 
 Result<MadeTheory> makeTheory(std::string_view name) {
   for (const TheoryEntry& entry : kTheories) {
     if (entry.name == name) return entry.make();
   }
-  std::string known;
-  const std::vector<std::string> names = theoryNames();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) known += i + 1 == names.size() ? " or " : ", ";
-    known += names[i];
-  }
-  return Failure{"--theory needs " + known + " (not '" + std::string(name) + "')"};
+  return Failure{"--theory needs " + listed(theoryNames()) + " (not '" + std::string(name) + "')"};
 }
 
 std::string rangeOf(const theory::Theory& theory) {

@@ -23,7 +23,7 @@ constexpr const char* kSynopsis =
     "                       [--site LAT,LON[,HEIGHT_M]] [--min-altitude DEG]\n"
     "                       [--max-sun-altitude DEG] [--all] [--tz ZONE]\n"
     "                       [--format text|csv|json|ics] [--output FILE]\n"
-    "                       [--theory modern|classic]\n"
+    "                       [--theory {theories}]\n"
     "\n"
     "The transits, shadow transits, occultations and eclipses of Jupiter's four\n"
     "Galilean satellites: every start and end of a phenomenon in the span.";

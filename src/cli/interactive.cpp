@@ -40,7 +40,7 @@ constexpr const char* kCommand = "galilean";
 constexpr const char* kSynopsis =
     "usage: galilean [--window | --terminal | --headless] [--printer PATH] [--pace N]\n"
     "                [--keys SCRIPT | --keys-file FILE] [--trace FILE] [--trace-limit SIZE]\n"
-    "                [--screen-text FILE] [--screenshot FILE.png] [--theory classic|modern]\n"
+    "                [--screen-text FILE] [--screenshot FILE.png] [--theory {sorted-theories}]\n"
     "                [-h | --help] [-V | --version]\n"
     "\n"
     "Predicts and animates the phenomena of Jupiter's four Galilean satellites.";
@@ -616,9 +616,8 @@ void addInteractiveProgram(CLI::App& app, Action& action) {
                                   "write the last screen as text; - is standard output");
   given->screenshotOption =
       value("--screenshot", given->screenshot, "FILE.png", "write the last screen as a PNG");
-  given->theoryOption = value("--theory", given->theory, "NAME",
-                              "classic (default; the program's own theory) or modern (years "
-                              "1130 to 2762; a step beyond them ends the run with status 2)");
+  given->theoryOption =
+      value("--theory", given->theory, "NAME", almanac::programTheoriesHelp().c_str());
 
   action = [given]() -> int {
     return runCommand(kCommand, [&] { return runInteractive(settingsFrom(*given)); });

@@ -45,7 +45,8 @@ struct SkyAtSite::Cache {
   eraASTROM astrom{};
 };
 
-SkyAtSite::SkyAtSite(const Site& site) : site_(site), cache_(new Cache) {}
+SkyAtSite::SkyAtSite(const Site& site, Refraction refraction)
+    : site_(site), refraction_(refraction), cache_(new Cache) {}
 SkyAtSite::~SkyAtSite() { delete cache_; }
 
 std::optional<Altitudes> SkyAtSite::at(theory::Instant ut) {
@@ -58,10 +59,11 @@ std::optional<Altitudes> SkyAtSite::at(theory::Instant ut) {
     // that moves the Sun and Jupiter along their paths by under 0.1 degree
     // even two thousand years away.
     double eo = 0;
-    const int status = eraApco13(ut1, day, 0, site_.longitudeDegrees / kDegreesPerRadian,
-                                 site_.latitudeDegrees / kDegreesPerRadian, site_.heightMetres, 0,
-                                 0, pressureHectopascals(site_.heightMetres), kTemperatureCelsius,
-                                 kRelativeHumidity, kWavelengthMicrometres, &cache_->astrom, &eo);
+    const int status = eraApco13(
+        ut1, day, 0, site_.longitudeDegrees / kDegreesPerRadian,
+        site_.latitudeDegrees / kDegreesPerRadian, site_.heightMetres, 0, 0,
+        refraction_ == Refraction::None ? 0 : pressureHectopascals(site_.heightMetres),
+        kTemperatureCelsius, kRelativeHumidity, kWavelengthMicrometres, &cache_->astrom, &eo);
     double tai1 = 0, tai2 = 0, tt1 = 0, tt2 = 0;
     if (status < 0 || eraUtctai(ut1, day, &tai1, &tai2) < 0 ||
         eraTaitt(tai1, tai2, &tt1, &tt2) != 0)
@@ -87,7 +89,7 @@ std::optional<Altitudes> SkyAtSite::at(theory::Instant ut) {
   double toSun[3];
   eraSxp(-1, earthHeliocentric[0], toSun);
   return Altitudes{observedAltitudeDegrees(toJupiter, &cache_->astrom),
-                   observedAltitudeDegrees(toSun, &cache_->astrom)};
+                   observedAltitudeDegrees(toSun, &cache_->astrom), eraPm(toSun)};
 }
 
 }  // namespace galilean::observer

@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "civil/civil_time.h"
+#include "cli/observer_options.h"
 #include "cli/theory_choice.h"
 #include "cli/whole_file.h"
 #include "events/finder.h"
 #include "mutual/finder.h"
+#include "observer/red_spot.h"
 #include "observer/sky_at_site.h"
 #include "report/formats.h"
 #include "sky/modern_theory.h"
@@ -31,7 +33,8 @@ constexpr const char* kSynopsis =
     "                       [--site LAT,LON[,HEIGHT_M]] [--min-altitude DEG]\n"
     "                       [--max-sun-altitude DEG] [--all] [--tz ZONE]\n"
     "                       [--format text|csv|json|ics] [--output FILE]\n"
-    "                       [--theory modern|classic]\n"
+    "                       [--theory modern|classic] [--grs-longitude DEG]\n"
+    "                       [--grs-epoch DATE] [--grs-drift DEG_PER_MONTH]\n"
     "\n"
     "The transits, shadow transits, occultations and eclipses of Jupiter's four\n"
     "Galilean satellites: every start and end of a phenomenon in the span.";
@@ -49,7 +52,12 @@ std::vector<std::string> splitList(const std::string& s) {
   std::vector<std::string> items;
   std::string item;
   std::istringstream in(s);
-  while (std::getline(in, item, ',')) items.push_back(item);
+  // Blanks after the commas ("transit, shadow") are the list's, not the names'.
+  while (std::getline(in, item, ',')) {
+    const auto first = item.find_first_not_of(' ');
+    const auto last = item.find_last_not_of(' ');
+    items.push_back(first == std::string::npos ? "" : item.substr(first, last - first + 1));
+  }
   if (!s.empty() && s.back() == ',') items.push_back("");
   return items;
 }
@@ -64,9 +72,10 @@ std::optional<double> parseNumber(const std::string& s) {
 }
 
 events::Selection parseSelection(const std::string& moons, const std::string& kinds,
-                                 mutual::MutualSelection& mutualKinds) {
+                                 mutual::MutualSelection& mutualKinds, bool& redSpot) {
   events::Selection selection;
   mutualKinds.occultations = mutualKinds.eclipses = false;
+  redSpot = kinds.empty();
   if (!moons.empty()) {
     selection.moons.fill(false);
     static const char* const names[][3] = {{},
@@ -91,6 +100,7 @@ events::Selection parseSelection(const std::string& moons, const std::string& ki
     for (const std::string& item : splitList(kinds)) {
       const std::string name = lower(item);
       bool known = false;
+      if (name == "grs" || name == "all") redSpot = known = true;
       for (std::size_t k = 0; k < events::kKindCount; ++k) {
         if (name == report::kindName(static_cast<events::Kind>(k)) || name == "all")
           selection.kinds[k] = known = true;
@@ -102,41 +112,15 @@ events::Selection parseSelection(const std::string& moons, const std::string& ki
       if (!known)
         throw BadInput{"--kinds: unknown kind '" + item +
                        "' (expected transit, shadow, occultation, eclipse, mutual-occultation, "
-                       "mutual-eclipse, mutual or all)"};
+                       "mutual-eclipse, mutual, grs or all)"};
     }
   }
   return selection;
 }
 
-observer::Site parseSite(const std::string& text) {
-  const auto items = splitList(text);
-  const std::string usage = "--site: expected LAT,LON or LAT,LON,HEIGHT_M, not '" + text + "'";
-  if (items.size() < 2 || items.size() > 3) throw BadInput{usage};
-  std::vector<double> v;
-  for (const auto& item : items) {
-    const auto n = parseNumber(item);
-    if (!n) throw BadInput{usage};
-    v.push_back(*n);
-  }
-  if (std::fabs(v[0]) > 90)
-    throw BadInput{"--site: latitude " + items[0] + " is not within -90 to 90 degrees"};
-  if (v[1] < -180 || v[1] > 360)
-    throw BadInput{"--site: longitude " + items[1] + " is not within -180 to 360 degrees"};
-  const double height = v.size() == 3 ? v[2] : 0;
-  if (height < -500 || height > 20000)
-    throw BadInput{"--site: height " + items[2] + " is not within -500 to 20000 metres"};
-  return observer::Site{v[0], v[1] > 180 ? v[1] - 360 : v[1], height};
-}
-
-double parseDegrees(const std::string& option, const std::string& text) {
-  const auto v = parseNumber(text);
-  if (!v || std::fabs(*v) > 90)
-    throw BadInput{option + ": '" + text + "' is not an altitude in degrees (-90 to 90)"};
-  return *v;
-}
-
 // A progress bar on standard error once the span has taken a second, only
-// when standard error is a terminal.
+// when standard error is a terminal; once shown, it ends at 100 % on a line
+// of its own.
 class Progress {
  public:
   Progress(double from, double to) : from_(from), to_(to), enabled_(::isatty(2) == 1) {
@@ -148,18 +132,25 @@ class Progress {
     if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(100))
       return;
     last_ = now;
-    const double fraction = std::clamp((t - from_) / (to_ - from_), 0.0, 1.0);
+    draw(std::clamp((t - from_) / (to_ - from_), 0.0, 1.0));
+  }
+  void done() {
+    if (shown_) {
+      draw(1);
+      std::fputc('\n', stderr);
+      shown_ = false;
+    }
+  }
+  ~Progress() { done(); }
+
+ private:
+  void draw(double fraction) {
     const int filled = static_cast<int>(fraction * 40);
-    std::fprintf(stderr, "\rgalilean events [%.*s%*s] %3d%%", filled,
+    std::fprintf(stderr, "\rgalilean events [%.*s%*s] %3d %%", filled,
                  "########################################", 40 - filled, "",
                  static_cast<int>(fraction * 100));
     shown_ = true;
   }
-  ~Progress() {
-    if (shown_) std::fprintf(stderr, "\r%*s\r", 62, "");
-  }
-
- private:
   double from_, to_;
   bool enabled_;
   bool shown_ = false;
@@ -174,18 +165,10 @@ std::string describeSite(const observer::Site& s) {
   return buffer;
 }
 
-std::string describeInstant(std::int64_t utc, const civil::Zone& zone) {
-  const civil::Offset offset = zone.offsetAt(utc);
-  const civil::DateTime d = civil::dateTimeOf(utc + offset.seconds);
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, " %02d:%02d:%02d ", d.hour, d.minute, d.second);
-  return civil::isoDate(d) + buffer + offset.abbreviation;
-}
-
 struct Options {
-  std::string from, to, moons, kinds, site, tz = "UTC", format = "text", output = "-",
-                                            theory = kDefaultTheory;
-  std::string days, minAltitude = "5", maxSunAltitude = "-6";
+  std::string from, to, moons, kinds, format = "text", output = "-";
+  std::string days;
+  ObserverOptions observer;
   bool all = false;
 };
 
@@ -194,117 +177,49 @@ constexpr const char* kCommand = "galilean events";
 int runEvents(const Options& o, const CLI::App& app) {
   try {
     std::string error;
-    const auto zone = civil::Zone::named(o.tz, error);
-    if (!zone) throw BadInput{"--tz: " + error};
-    mutual::MutualSelection mutualKinds;
-    const events::Selection selection = parseSelection(o.moons, o.kinds, mutualKinds);
-    const bool wantsMutual = mutualKinds.occultations || mutualKinds.eclipses;
-    std::optional<observer::Site> site;
-    if (app.count("--site")) site = parseSite(o.site);
-    const double minAltitude = parseDegrees("--min-altitude", o.minAltitude);
-    const double maxSunAltitude = parseDegrees("--max-sun-altitude", o.maxSunAltitude);
-
-    theory::Instant from = civil::instantOf(civil::secondsNow());
+    EventRequest request;
+    request.observer = resolveObserver(app, o.observer);
+    const civil::Zone& zone = request.observer.zone;
+    request.selection = parseSelection(o.moons, o.kinds, request.mutualKinds, request.redSpot);
+    request.all = o.all;
+    request.from = civil::instantOf(civil::secondsNow());
     if (app.count("--from")) {
-      const auto t = civil::parseWhen(o.from, *zone, error);
+      const auto t = parseWhenWords(o.from, zone, error);
       if (!t) throw BadInput{"--from: " + error};
-      from = *t;
+      request.from = *t;
     }
-    theory::Instant until{from.dayCount + 30};
+    request.until = theory::Instant{request.from.dayCount + 30};
     if (app.count("--to")) {
-      const auto t = civil::parseWhen(o.to, *zone, error);
+      const auto t = parseWhenWords(o.to, zone, error);
       if (!t) throw BadInput{"--to: " + error};
-      until = *t;
-      if (!(until.dayCount > from.dayCount)) throw BadInput{"--to: the span ends before it starts"};
+      request.until = *t;
+      if (!(request.until.dayCount > request.from.dayCount))
+        throw BadInput{"--to: the span ends before it starts"};
     } else if (app.count("--days")) {
       const auto n = parseNumber(o.days);
       if (!n || !(*n > 0) || *n > 1e7)
         throw BadInput{"--days: '" + o.days + "' is not a positive number of days"};
-      until.dayCount = from.dayCount + *n;
+      request.until.dayCount = request.from.dayCount + *n;
     }
-
-    const std::unique_ptr<theory::Theory> theory = makeTheory(o.theory);
-    if (const std::string outside = spanOutsideRange(*theory, from, until); !outside.empty()) {
-      throw BadInput{outside};
-    }
-    const auto* modern = dynamic_cast<const sky::ModernTheory*>(theory.get());
-    if (wantsMutual && !modern)
-      throw BadInput{"--kinds: mutual events need the modern theory, not --theory " + o.theory};
-    std::unique_ptr<observer::SkyAtSite> sky;
-    if (site) {
-      sky = std::make_unique<observer::SkyAtSite>(*site);
-      if (!sky->at(from) || !sky->at(until))
-        throw BadInput{"--site: altitudes need dates after 4713 BC"};
+    request.format = o.format == "csv"    ? report::Format::Csv
+                     : o.format == "json" ? report::Format::Json
+                     : o.format == "ics"  ? report::Format::Ics
+                                          : report::Format::Text;
+    const std::unique_ptr<theory::Theory> theory = checkedTheory(request, !o.kinds.empty());
+    if (!request.observer.site) {
+      std::cerr << "galilean: no site (--site or the setting site): the times are geocentric "
+                   "and include daytime events\n";
     }
 
     std::optional<WholeFile> file;
     if (o.output != "-") file.emplace(o.output);
     std::ostream& sink = file ? file->stream() : std::cout;
-
-    report::Heading heading;
-    heading.from = describeInstant(civil::secondsOf(from), *zone);
-    heading.to = describeInstant(civil::secondsOf(until), *zone);
-    heading.zone = zone->name();
-    heading.zoneGiven = app.count("--tz") > 0;
-    heading.siteGiven = site.has_value();
-    if (site) heading.site = describeSite(*site);
-    heading.minAltitudeDegrees = minAltitude;
-    heading.maxSunAltitudeDegrees = maxSunAltitude;
-    heading.all = o.all;
-    heading.theory = std::string(theory->name());
-    heading.mutual = wantsMutual;
-    const report::Format format = o.format == "csv"    ? report::Format::Csv
-                                  : o.format == "json" ? report::Format::Json
-                                  : o.format == "ics"  ? report::Format::Ics
-                                                       : report::Format::Text;
-    const auto writer = report::makeWriter(format, heading, sink);
+    const report::Heading heading = headingOf(request, *theory);
+    const auto writer = report::makeWriter(request.format, heading, sink);
     {
-      Progress progress(from.dayCount, until.dayCount);
-      const auto place = [&](report::Row& row, theory::Instant at) {
-        row.utcSeconds = civil::secondsOf(at);
-        row.offset = zone->offsetAt(row.utcSeconds);
-        if (sky) {
-          if (const auto a = sky->at(at)) {
-            row.hasAltitudes = true;
-            row.jupiterAltitudeDegrees = a->jupiterDegrees;
-            row.sunAltitudeDegrees = a->sunDegrees;
-            row.visible = a->jupiterDegrees >= minAltitude && a->sunDegrees <= maxSunAltitude;
-          }
-        }
-      };
-      // The mutual events (each at its maximum) merged into the stream of
-      // the planet's phenomena in time order, both streaming.
-      std::optional<mutual::MutualFinder> mutualFinder;
-      std::optional<mutual::MutualEvent> nextMutual;
-      if (wantsMutual) {
-        mutualFinder.emplace(*modern, from, until, mutualKinds);
-        nextMutual = mutualFinder->next();
-      }
-      const auto mutualsBefore = [&](double dayCount) {
-        while (nextMutual && nextMutual->maximum.dayCount <= dayCount) {
-          const mutual::MutualEvent& m = *nextMutual;
-          if (selection.moons[static_cast<std::size_t>(m.occulter)] ||
-              selection.moons[static_cast<std::size_t>(m.target)]) {
-            progress.at(m.maximum.dayCount);
-            report::Row row;
-            row.mutual = m;
-            place(row, m.maximum);
-            row.firstUtcSeconds = civil::secondsOf(m.firstContact);
-            row.lastUtcSeconds = civil::secondsOf(m.lastContact);
-            if (o.all || (m.observable() && row.visible)) writer->add(row);
-          }
-          nextMutual = mutualFinder->next();
-        }
-      };
-      events::findEvents(*theory, from, until, selection, [&](const events::Event& e) {
-        mutualsBefore(e.instant.dayCount);
-        progress.at(e.instant.dayCount);
-        report::Row row;
-        row.event = e;
-        place(row, e.instant);
-        if (o.all || (e.observable && row.visible)) writer->add(row);
-      });
-      mutualsBefore(until.dayCount);
+      Progress progress(request.from.dayCount, request.until.dayCount);
+      streamEvents(request, *theory, *writer, [&](double t) { progress.at(t); });
+      progress.done();
     }
     writer->finish();
     if (file) {
@@ -318,11 +233,143 @@ int runEvents(const Options& o, const CLI::App& app) {
     }
     return console::kExitDone;
   } catch (const BadInput& b) {
-    return usageError(kCommand, b.message);
+    return reportBadInput(kCommand, b);
   }
 }
 
 }  // namespace
+
+events::Selection parseKinds(const std::string& moons, const std::string& kinds,
+                             EventRequest& request) {
+  return parseSelection(moons, kinds, request.mutualKinds, request.redSpot);
+}
+
+std::unique_ptr<theory::Theory> checkedTheory(EventRequest& request, bool kindsGiven) {
+  std::unique_ptr<theory::Theory> theory = makeTheory(request.observer.theory);
+  if (const std::string outside = spanOutsideRange(*theory, request.from, request.until);
+      !outside.empty()) {
+    throw BadInput{outside};
+  }
+  const bool modern = dynamic_cast<const sky::ModernTheory*>(theory.get()) != nullptr;
+  const bool wantsMutual = request.mutualKinds.occultations || request.mutualKinds.eclipses;
+  if (!modern && wantsMutual)
+    throw BadInput{"--kinds: mutual events need the modern theory, not --theory " +
+                   request.observer.theory};
+  if (!modern && kindsGiven && request.redSpot)
+    throw BadInput{"--kinds: the Great Red Spot needs the modern theory, not --theory " +
+                   request.observer.theory};
+  // By default the classic theory lists what it can: the planet's phenomena.
+  if (!modern) request.redSpot = false;
+  if (request.observer.site) {
+    observer::SkyAtSite sky(*request.observer.site);
+    if (!sky.at(request.from) || !sky.at(request.until))
+      throw BadInput{"--site: altitudes need dates after 4713 BC"};
+  }
+  return theory;
+}
+
+std::string describeInstant(std::int64_t utc, const civil::Zone& zone) {
+  const civil::Offset offset = zone.offsetAt(utc);
+  const civil::DateTime d = civil::dateTimeOf(utc + offset.seconds);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, " %02d:%02d:%02d ", d.hour, d.minute, d.second);
+  return civil::isoDate(d) + buffer + offset.abbreviation;
+}
+
+report::Heading headingOf(const EventRequest& request, const theory::Theory& theory) {
+  const Observer& ob = request.observer;
+  report::Heading heading;
+  heading.from = describeInstant(civil::secondsOf(request.from), ob.zone);
+  heading.to = describeInstant(civil::secondsOf(request.until), ob.zone);
+  heading.zone = ob.zone.name();
+  heading.zoneGiven = ob.zoneChosen;
+  heading.siteGiven = ob.site.has_value();
+  if (ob.site) heading.site = describeSite(*ob.site);
+  heading.minAltitudeDegrees = ob.minAltitude;
+  heading.maxSunAltitudeDegrees = ob.maxSunAltitude;
+  heading.all = request.all;
+  heading.theory = std::string(theory.name());
+  heading.mutual = request.mutualKinds.occultations || request.mutualKinds.eclipses;
+  return heading;
+}
+
+void streamEvents(const EventRequest& request, const theory::Theory& theory, report::Writer& writer,
+                  const std::function<void(double)>& progress) {
+  const Observer& ob = request.observer;
+  const auto* modern = dynamic_cast<const sky::ModernTheory*>(&theory);
+  const bool wantsMutual = request.mutualKinds.occultations || request.mutualKinds.eclipses;
+  std::unique_ptr<observer::SkyAtSite> sky;
+  if (ob.site) sky = std::make_unique<observer::SkyAtSite>(*ob.site);
+  const auto place = [&](report::Row& row, theory::Instant at) {
+    row.utcSeconds = civil::secondsOf(at);
+    row.offset = ob.zone.offsetAt(row.utcSeconds);
+    if (sky) {
+      if (const auto a = sky->at(at)) {
+        row.hasAltitudes = true;
+        row.jupiterAltitudeDegrees = a->jupiterDegrees;
+        row.sunAltitudeDegrees = a->sunDegrees;
+        row.visible = a->jupiterDegrees >= ob.minAltitude && a->sunDegrees <= ob.maxSunAltitude;
+      }
+    }
+  };
+  // A row is listed, or handed to the writer as left out (the iCalendar
+  // says when the other edge of a phenomenon was).
+  const auto hand = [&](const report::Row& row, bool seen) {
+    if (request.all || (seen && row.visible)) {
+      writer.add(row);
+    } else {
+      writer.leftOut(row);
+    }
+  };
+  // The mutual events (each at its maximum) and the Red Spot's transits
+  // merged into the stream of the planet's phenomena in time order.
+  std::optional<mutual::MutualFinder> mutualFinder;
+  std::optional<mutual::MutualEvent> nextMutual;
+  if (wantsMutual && modern) {
+    mutualFinder.emplace(*modern, request.from, request.until, request.mutualKinds);
+    nextMutual = mutualFinder->next();
+  }
+  std::vector<theory::Instant> spot;
+  if (request.redSpot && modern)
+    spot = observer::redSpotTransits(*modern, ob.spot, request.from, request.until);
+  std::size_t nextSpot = 0;
+  const auto othersBefore = [&](double dayCount) {
+    for (;;) {
+      const double m = nextMutual ? nextMutual->maximum.dayCount : INFINITY;
+      const double g = nextSpot < spot.size() ? spot[nextSpot].dayCount : INFINITY;
+      if (std::min(m, g) > dayCount) return;
+      if (g < m) {
+        report::Row row;
+        row.redSpot = true;
+        place(row, spot[nextSpot++]);
+        hand(row, true);
+        continue;
+      }
+      const mutual::MutualEvent& e = *nextMutual;
+      if (request.selection.moons[static_cast<std::size_t>(e.occulter)] ||
+          request.selection.moons[static_cast<std::size_t>(e.target)]) {
+        progress(e.maximum.dayCount);
+        report::Row row;
+        row.mutual = e;
+        place(row, e.maximum);
+        row.firstUtcSeconds = civil::secondsOf(e.firstContact);
+        row.lastUtcSeconds = civil::secondsOf(e.lastContact);
+        hand(row, e.observable());
+      }
+      nextMutual = mutualFinder->next();
+    }
+  };
+  events::findEvents(theory, request.from, request.until, request.selection,
+                     [&](const events::Event& e) {
+                       othersBefore(e.instant.dayCount);
+                       progress(e.instant.dayCount);
+                       report::Row row;
+                       row.event = e;
+                       place(row, e.instant);
+                       hand(row, e.observable);
+                     });
+  othersBefore(request.until.dayCount);
+}
 
 void addEventsCommand(CLI::App& app, Action& action) {
   CLI::App* sub = app.add_subcommand("events", "tables of the phenomena, to the second");
@@ -335,9 +382,10 @@ void addEventsCommand(CLI::App& app, Action& action) {
     return sub->add_option(name, target, description)->type_name(argument);
   };
   value("--from", o->from, "WHEN",
-        "start of the span (default: now); WHEN is an ISO 8601 date or date-time: 2027-01-05, "
-        "2027-01-05T21:30[:SS], with Z or an offset (+01:00); without one, in --tz. Dates "
-        "before 1582-10-15 are of the Julian calendar");
+        "start of the span (default: now); WHEN is now, today, tomorrow, a time of today "
+        "(21:30) or an ISO 8601 date or date-time: 2027-01-05, 2027-01-05T21:30[:SS], with Z or "
+        "an offset (+01:00); without one, in --tz. Dates before 1582-10-15 are of the Julian "
+        "calendar");
   CLI::Option* to = value("--to", o->to, "WHEN", "end of the span (not included)");
   CLI::Option* days = value("--days", o->days, "N", "length of the span in days (default 30)");
   to->excludes(days);
@@ -345,27 +393,16 @@ void addEventsCommand(CLI::App& app, Action& action) {
         "satellites by number or name: 1,2 or io,europa (default all); a mutual event is "
         "listed when one of its two moons is");
   value("--kinds", o->kinds, "LIST",
-        "any of transit,shadow,occultation,eclipse (default: these four), "
-        "mutual-occultation,mutual-eclipse (one moon in front of another or in its shadow; the "
-        "modern theory), mutual (both) or all");
-  value("--site", o->site, "LAT,LON[,HEIGHT_M]",
-        "the observer's latitude and longitude in degrees (north and east positive) and height "
-        "in metres: each event gets Jupiter's and the Sun's altitude there, and only events one "
-        "can see are listed");
-  value("--min-altitude", o->minAltitude, "DEG", "lowest altitude of Jupiter (default 5)");
-  value("--max-sun-altitude", o->maxSunAltitude, "DEG", "highest altitude of the Sun (default -6)");
+        "any of transit,shadow,occultation,eclipse, mutual-occultation,mutual-eclipse (one moon "
+        "in front of another or in its shadow; the modern theory), mutual (both), grs (the Great "
+        "Red Spot's transits of the central meridian; the modern theory) or all (default: the "
+        "first four and grs)");
   sub->add_flag("--all", o->all, "list every event, hidden and invisible ones marked")
       ->disable_flag_override();
-  value("--tz", o->tz, "ZONE",
-        "time zone of the times shown and of WHEN without an offset: a name of the tz database, "
-        "e.g. Europe/Paris, or UTC (default)");
   value("--format", o->format, "FORMAT", "text (default), csv, json or ics (iCalendar)")
       ->check(CLI::IsMember({"text", "csv", "json", "ics"}).name("FORMAT"));
   value("--output", o->output, "FILE", "where the table goes (default, or -: standard output)");
-  value("--theory", o->theory, "NAME",
-        "modern (default; years 1130 to 2762) or classic, the theory of the interactive program "
-        "(years -9998 to 9998)")
-      ->check(CLI::IsMember({"modern", "classic"}).name("NAME"));
+  addObserverOptions(*sub, o->observer);
   sub->callback([&action, o, sub]() { action = [o, sub]() { return runEvents(*o, *sub); }; });
 }
 

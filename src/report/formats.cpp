@@ -74,6 +74,10 @@ class TextWriter final : public Writer {
       out_ << "Site " << h.site << "; Jupiter >= " << number(h.minAltitudeDegrees, 1)
            << " deg, Sun <= " << number(h.maxSunAltitudeDegrees, 1) << " deg.\n";
     }
+    if (h.mutual) {
+      out_ << "Mutual events: first-last contact, type, magnitude, drop of the pair's light, the\n"
+              "target's distance from Jupiter's centre in radii.\n";
+    }
     if (h.all) {
       out_ << "* hidden: the satellite is occulted or eclipsed";
       if (h.siteGiven) out_ << "; - not visible from the site";
@@ -100,6 +104,15 @@ class TextWriter final : public Writer {
     }
     if (r.mutual) {
       addMutual(r, local);
+      return;
+    }
+    if (r.redSpot) {
+      char line[160];
+      std::snprintf(line, sizeof line, "%c %s %-5s  %-12s  %-25s  %-8s", r.visible ? ' ' : '-',
+                    hms(local).c_str(), r.offset.abbreviation.c_str(), "GRS",
+                    "Red Spot on the meridian", "GRS");
+      writeLine(line, r);
+      ++count_;
       return;
     }
     const Event& e = r.event;
@@ -184,13 +197,24 @@ std::vector<Field> fieldsOf(const Row& r, const Heading& h) {
     f.push_back({"time_local", civil::isoLocal(r.utcSeconds, r.offset), true});
     f.push_back({"zone", r.offset.abbreviation, true});
   }
-  f.push_back({"satellite", std::to_string(moon), false});
-  f.push_back({"name", satelliteName(moon), true});
-  f.push_back({"kind", m ? mutualKindName(m->kind) : kindName(e.kind), true});
-  f.push_back({"edge", m ? "maximum" : edgeName(e.edge), true});
-  f.push_back({"event", m ? mutualWords(*m) : eventWords(e.kind, e.edge), true});
-  f.push_back({"code", m ? m->code() : shortCode(e), true});
-  f.push_back({"observable", (m ? m->observable() : e.observable) ? "true" : "false", false});
+  if (r.redSpot) {
+    // The Great Red Spot's transit: no satellite.
+    f.push_back({"satellite", "", false});
+    f.push_back({"name", "Great Red Spot", true});
+    f.push_back({"kind", "grs-transit", true});
+    f.push_back({"edge", "transit", true});
+    f.push_back({"event", "Red Spot on the central meridian", true});
+    f.push_back({"code", "GRS", true});
+    f.push_back({"observable", "true", false});
+  } else {
+    f.push_back({"satellite", std::to_string(moon), false});
+    f.push_back({"name", satelliteName(moon), true});
+    f.push_back({"kind", m ? mutualKindName(m->kind) : kindName(e.kind), true});
+    f.push_back({"edge", m ? "maximum" : edgeName(e.edge), true});
+    f.push_back({"event", m ? mutualWords(*m) : eventWords(e.kind, e.edge), true});
+    f.push_back({"code", m ? m->code() : shortCode(e), true});
+    f.push_back({"observable", (m ? m->observable() : e.observable) ? "true" : "false", false});
+  }
   if (h.mutual) {
     const auto text = [&](const std::string& value) {
       return Field{"", m ? value : "", m != nullptr};
@@ -348,17 +372,43 @@ class IcsWriter final : public Writer {
       emitMutual(r);
       return;
     }
-    auto& open = open_[static_cast<std::size_t>(r.event.moon)][index(r.event.kind)];
+    if (r.redSpot) {
+      emitRedSpot(r);
+      return;
+    }
+    const std::size_t moon = static_cast<std::size_t>(r.event.moon), kind = index(r.event.kind);
+    auto& open = open_[moon][kind];
+    auto& unlisted = leftOutStart_[moon][kind];
     if (r.event.edge == Edge::Start) {
       if (open) emit(&*open, nullptr);
       open = r;
+      unlisted.reset();
       return;
     }
     if (open) {
       emit(&*open, &r);
       open.reset();
     } else {
-      emit(nullptr, &r);
+      emit(nullptr, &r, unlisted ? &*unlisted : nullptr);
+    }
+    unlisted.reset();
+  }
+
+  // An edge not listed: a start is kept to be named by its end's event; an
+  // end closes the open phenomenon, naming itself.
+  void leftOut(const Row& r) override {
+    if (r.mutual || r.redSpot) return;
+    const std::size_t moon = static_cast<std::size_t>(r.event.moon), kind = index(r.event.kind);
+    if (r.event.edge == Edge::Start) {
+      if (open_[moon][kind]) emit(&*open_[moon][kind], nullptr);
+      open_[moon][kind].reset();
+      leftOutStart_[moon][kind] = r;
+      return;
+    }
+    leftOutStart_[moon][kind].reset();
+    if (open_[moon][kind]) {
+      emit(&*open_[moon][kind], nullptr, &r);
+      open_[moon][kind].reset();
     }
   }
 
@@ -425,7 +475,27 @@ class IcsWriter final : public Writer {
     icsLine(out_, "END:VEVENT");
   }
 
-  void emit(const Row* start, const Row* end) {
+  void emitRedSpot(const Row& r) {
+    std::string description = "The Great Red Spot on Jupiter's central meridian at " + when(r);
+    if (r.hasAltitudes) {
+      description += ": Jupiter " + number(r.jupiterAltitudeDegrees, 1) + " deg, Sun " +
+                     number(r.sunAltitudeDegrees, 1) + " deg";
+      if (!r.visible) description += ", not visible from the site";
+    }
+    description += ".";
+    icsLine(out_, "BEGIN:VEVENT");
+    icsLine(out_, "UID:GRS." + icsTime(r.utcSeconds) + "@galilean");
+    icsLine(out_, "DTSTAMP:" + stamp_);
+    icsLine(out_, "DTSTART:" + icsTime(r.utcSeconds));
+    icsLine(out_, "SUMMARY:Great Red Spot transit (GRS)");
+    icsLine(out_, "DESCRIPTION:" + icsText(description));
+    icsLine(out_, "TRANSP:TRANSPARENT");
+    icsLine(out_, "END:VEVENT");
+  }
+
+  // `other` is the edge of the phenomenon that is not listed, when it lies
+  // within the span.
+  void emit(const Row* start, const Row* end, const Row* other = nullptr) {
     const Row& any = start ? *start : *end;
     const Event& e = any.event;
     const std::string name = satelliteName(e.moon);
@@ -439,8 +509,13 @@ class IcsWriter final : public Writer {
     if (start) description += "Start: " + about(*start) + ".";
     if (start && end) description += "\n";
     if (end) description += "End: " + about(*end) + ".";
-    if (!start) description += "\nIt started before the span of this calendar.";
-    if (!end) description += "\nIt ends after the span of this calendar.";
+    if (other) {
+      description +=
+          std::string("\n") + (start ? "End" : "Start") + ", not listed: " + about(*other) + ".";
+    } else {
+      if (!start) description += "\nIt started before the span of this calendar.";
+      if (!end) description += "\nIt ends after the span of this calendar.";
+    }
 
     icsLine(out_, "BEGIN:VEVENT");
     icsLine(out_, "UID:" + code + (start ? "" : std::string(".") + edgeCode(e.kind, Edge::End)) +
@@ -458,6 +533,8 @@ class IcsWriter final : public Writer {
   std::ostream& out_;
   std::string stamp_;
   std::array<std::array<std::optional<Row>, events::kKindCount>, theory::kMoonCount + 1> open_{};
+  std::array<std::array<std::optional<Row>, events::kKindCount>, theory::kMoonCount + 1>
+      leftOutStart_{};
 };
 
 }  // namespace

@@ -23,6 +23,7 @@ enum class Format { Text, Csv, Json, Ics };
 struct Row {
   events::Event event;
   std::optional<mutual::MutualEvent> mutual;
+  bool redSpot = false;              // a transit of the Great Red Spot (`event` unused)
   std::int64_t firstUtcSeconds = 0;  // a mutual event's first and last contacts
   std::int64_t lastUtcSeconds = 0;
   std::int64_t utcSeconds = 0;  // the event's instant rounded to the second
@@ -50,6 +51,9 @@ class Writer {
  public:
   virtual ~Writer() = default;
   virtual void add(const Row& row) = 0;
+  // An event not listed (hidden, or not visible from the site): a writer
+  // that joins the edges of a phenomenon says when that edge was.
+  virtual void leftOut(const Row&) {}
   virtual void finish() = 0;
 };
 

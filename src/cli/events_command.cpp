@@ -206,14 +206,14 @@ int runEvents(const Options& o, const CLI::App& app) {
                      : o.format == "ics"  ? report::Format::Ics
                                           : report::Format::Text;
     const std::unique_ptr<theory::Theory> theory = checkedTheory(request, !o.kinds.empty());
+    std::optional<WholeFile> file;
+    if (o.output != "-") file.emplace(o.output);
+    std::ostream& sink = file ? file->stream() : std::cout;
     if (!request.observer.site) {
       std::cerr << "galilean: no site (--site or the setting site): the times are geocentric "
                    "and include daytime events\n";
     }
 
-    std::optional<WholeFile> file;
-    if (o.output != "-") file.emplace(o.output);
-    std::ostream& sink = file ? file->stream() : std::cout;
     const report::Heading heading = headingOf(request, *theory);
     const auto writer = report::makeWriter(request.format, heading, sink);
     {

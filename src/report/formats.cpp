@@ -75,8 +75,8 @@ class TextWriter final : public Writer {
            << " deg, Sun <= " << number(h.maxSunAltitudeDegrees, 1) << " deg.\n";
     }
     if (h.mutual) {
-      out_ << "Mutual events: first-last contact, type, magnitude, drop of the pair's light, the\n"
-              "target's distance from Jupiter's centre in radii.\n";
+      out_ << "Mutual events, second line: first-last contact, type, magnitude, drop of the\n"
+              "pair's light, the target's distance from Jupiter's centre in radii.\n";
     }
     if (h.all) {
       out_ << "* hidden: the satellite is occulted or eclipsed";

@@ -7,6 +7,7 @@
 // the request has been checked.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -89,6 +90,13 @@ struct ViewRequest {
   Orientation orientation = Orientation::kSky;
   Format format = Format::kSvg;
   int width = 1200;  // pixels for PNG, points for SVG and PDF; the height is 0.4 of it
+  // The position angle of Jupiter's north pole, degrees from celestial north
+  // towards the east: the planet, its belts and the moons' line are turned
+  // by it, so that north on the picture is the sky's.  Nothing: drawn along
+  // Jupiter's axis, as the theory gives it.
+  std::optional<double> poleAngleDegrees;
+  // A note for the caption's second line ("seen from the southern hemisphere").
+  std::string note;
 };
 
 // Where the planet's centre lies on a view, in the output's units.

@@ -118,17 +118,44 @@ class ViewDrawing {
       : r_(r),
         cr_(cr),
         west_(detail::westSign(r.orientation)),
-        north_(detail::northSign(r.orientation)) {}
+        north_(detail::northSign(r.orientation)),
+        cos_(std::cos(r.poleAngleDegrees.value_or(0) * std::numbers::pi / 180)),
+        sin_(std::sin(r.poleAngleDegrees.value_or(0) * std::numbers::pi / 180)) {}
 
-  double x(double X) const { return kCentreXUnits + west_ * X * kUnitsPerRadius; }
-  double y(double Y) const { return kCentreYUnits - north_ * Y * kUnitsPerRadius; }
+  // A point of the theory's frame (X west, Y along Jupiter's projected pole,
+  // in radii) on the picture: turned by the pole's position angle to the
+  // sky's west and north, then laid out by the orientation.
+  double x(double X, double Y) const {
+    return kCentreXUnits + west_ * (X * cos_ - Y * sin_) * kUnitsPerRadius;
+  }
+  double y(double X, double Y) const {
+    return kCentreYUnits - north_ * (X * sin_ + Y * cos_) * kUnitsPerRadius;
+  }
+  // The same as a cairo matrix, for paths drawn in the planet's frame.
+  void planetFrame() const {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, west_ * cos_ * kUnitsPerRadius, -north_ * sin_ * kUnitsPerRadius,
+                      -west_ * sin_ * kUnitsPerRadius, -north_ * cos_ * kUnitsPerRadius,
+                      kCentreXUnits, kCentreYUnits);
+    cairo_transform(cr_, &m);
+  }
 
   void heading() {
     cairo_set_source_rgb(cr_, 0, 0, 0);
     detail::setFont(cr_, 20, true);
     detail::showText(cr_, 24, 36, r_.caption, Align::kLeft);
     detail::setFont(cr_, 12);
-    detail::showText(cr_, 24, 56, orientationNote(r_.orientation), Align::kLeft);
+    std::string note = orientationNote(r_.orientation);
+    if (r_.poleAngleDegrees) {
+      char angle[80];
+      std::snprintf(angle, sizeof angle, "; Jupiter's north pole at position angle %.1f deg",
+                    *r_.poleAngleDegrees);
+      note += angle;
+    }
+    detail::showText(cr_, 24, 56, note, Align::kLeft);
+    std::string second = "Moons enlarged, not to scale";
+    if (!r_.note.empty()) second = r_.note + "; " + second;
+    detail::showText(cr_, 24, 72, second, Align::kLeft);
     detail::setFont(cr_, 13, true);
     const bool eastLeft = west_ > 0;
     detail::showText(cr_, 8, kCentreYUnits + 5, eastLeft ? "E" : "W", Align::kLeft);
@@ -136,12 +163,10 @@ class ViewDrawing {
   }
 
   void planet() {
-    const double a = kUnitsPerRadius;
-    const double b = kUnitsPerRadius * kPolarRatio;
     const auto disk = [&] {
       cairo_save(cr_);
-      cairo_translate(cr_, kCentreXUnits, kCentreYUnits);
-      cairo_scale(cr_, a, b);
+      planetFrame();
+      cairo_scale(cr_, 1, kPolarRatio);
       cairo_arc(cr_, 0, 0, 1, 0, 2 * std::numbers::pi);
       cairo_restore(cr_);
     };
@@ -153,11 +178,11 @@ class ViewDrawing {
     // The north and south equatorial belts, roughly 7 to 20 degrees of
     // latitude either side of the equator: a hint, not a map.
     cairo_set_source_rgb(cr_, 0.66, 0.53, 0.38);
+    planetFrame();
     for (double sign : {1.0, -1.0}) {
-      const double inner = y(sign * 0.12 * kPolarRatio);
-      const double outer = y(sign * 0.33 * kPolarRatio);
-      cairo_rectangle(cr_, kCentreXUnits - a, std::min(inner, outer), 2 * a,
-                      std::fabs(outer - inner));
+      const double inner = sign * 0.12 * kPolarRatio;
+      const double outer = sign * 0.33 * kPolarRatio;
+      cairo_rectangle(cr_, -1.1, std::min(inner, outer), 2.2, std::fabs(outer - inner));
     }
     cairo_fill(cr_);
     cairo_restore(cr_);
@@ -174,13 +199,14 @@ class ViewDrawing {
       const theory::MoonConfiguration& m = c.moon[i];
       if (!shadowOnDisk(m.state)) continue;
       cairo_set_source_rgb(cr_, 0, 0, 0);
-      cairo_arc(cr_, x(m.shadowX), y(m.shadowY), kShadowDotUnits, 0, 2 * std::numbers::pi);
+      cairo_arc(cr_, x(m.shadowX, m.shadowY), y(m.shadowX, m.shadowY), kShadowDotUnits, 0,
+                2 * std::numbers::pi);
       cairo_fill(cr_);
     }
     for (std::size_t i = 1; i <= theory::kMoonCount; ++i) {
       const theory::MoonConfiguration& m = c.moon[i];
-      const double mx = x(m.X);
-      const double my = y(m.Y);
+      const double mx = x(m.X, m.Y);
+      const double my = y(m.X, m.Y);
       cairo_arc(cr_, mx, my, kMoonDotUnits, 0, 2 * std::numbers::pi);
       if (detail::hidden(m.state)) {
         // Hollow: the moon is there, but cannot be seen.
@@ -204,12 +230,12 @@ class ViewDrawing {
       const detail::MoonStyle& s = detail::kMoonStyles[i];
       std::string text = std::string(s.numeral) + " " + s.name;
       if (const char* note = stateNote(m.state)) text += std::string(" (") + note + ")";
-      labels.place(cr_, x(m.X), y(m.Y), text, 12);
+      labels.place(cr_, x(m.X, m.Y), y(m.X, m.Y), text, 12);
     }
     for (std::size_t i = 1; i <= theory::kMoonCount; ++i) {
       const theory::MoonConfiguration& m = c.moon[i];
       if (!shadowOnDisk(m.state)) continue;
-      labels.place(cr_, x(m.shadowX), y(m.shadowY),
+      labels.place(cr_, x(m.shadowX, m.shadowY), y(m.shadowX, m.shadowY),
                    std::string("shadow ") + detail::kMoonStyles[i].numeral, 10);
     }
   }
@@ -271,6 +297,7 @@ class ViewDrawing {
   cairo_t* cr_;
   double west_;
   double north_;
+  double cos_, sin_;
 };
 
 }  // namespace

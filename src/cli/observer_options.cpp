@@ -78,6 +78,21 @@ const char* kOrientations[] = {"sky", "inverted", "mirrored"};
 
 }  // namespace
 
+civil::Zone zoneFor(const std::string& given) {
+  const std::string system = systemZoneName();
+  if (!given.empty()) return zoneNamed("--tz", given);
+  const std::string name = settingOr("tz", "");
+  return zoneNamed("the system's zone", name.empty() ? system : name);
+}
+
+std::string settingOr(const char* key, const std::string& fallback) {
+  const settings::Entry* e = userSettings().find(key);
+  if (!e) return fallback;
+  if (const std::string bad = checkSetting(key, e->value); !bad.empty())
+    throw BadInput{userSettings().where(*e) + bad.substr(bad.find(':')), true};
+  return e->value;
+}
+
 int reportBadInput(const char* command, const BadInput& bad) {
   if (!bad.inSettings) return usageError(command, bad.message);
   std::cerr << "galilean: " << bad.message << "\n";

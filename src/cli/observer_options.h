@@ -39,6 +39,13 @@ struct Observer {
 // reported the same way.
 Observer resolveObserver(const CLI::App& sub, const ObserverOptions& o);
 
+// The zone of a command without the other observer's options (chart,
+// view): `given` when not empty, else the setting tz, else the system's.
+civil::Zone zoneFor(const std::string& given);
+// A setting's value checked, or `fallback` when it is not set; throws
+// BadInput naming the file's line.
+std::string settingOr(const char* key, const std::string& fallback);
+
 // The settings file of this run (loaded once); throws BadInput.
 const settings::Settings& userSettings();
 

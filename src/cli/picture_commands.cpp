@@ -10,8 +10,11 @@
 
 #include "charts/charts.h"
 #include "civil/civil_time.h"
+#include "cli/observer_options.h"
 #include "cli/theory_choice.h"
 #include "cli/whole_file.h"
+#include "observer/red_spot.h"
+#include "sky/modern_theory.h"
 
 namespace galilean::cli {
 
@@ -50,7 +53,7 @@ constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "
 constexpr int kSecondsPerDay = 86400;
 
 struct PictureOptions {
-  std::string when, days, tz = "UTC", orientation = "sky", theory = kDefaultTheory;
+  std::string when, days, tz, orientation, theory = kDefaultTheory;
   std::string output, format, width, paper = "a4";
 };
 
@@ -111,7 +114,9 @@ const char* extensionOf(charts::Format format) {
   return "png";
 }
 
-charts::Orientation orientationNamed(const std::string& name) {
+// The option, else the setting, else north up as the eye sees it.
+charts::Orientation orientationNamed(const std::string& given) {
+  const std::string name = given.empty() ? settingOr("orientation", "sky") : given;
   if (name == "inverted") return charts::Orientation::kInverted;
   if (name == "mirrored") return charts::Orientation::kMirrored;
   return charts::Orientation::kSky;
@@ -156,6 +161,7 @@ int writePicture(const Output& output, const char* command, Render render) {
       std::cerr << "galilean: " << error << '\n';
       return console::kExitFailure;
     }
+    std::cerr << "galilean: wrote " << output.path << '\n';
     return console::kExitDone;
   } catch (const BadInput& bad) {
     return usageError(command, bad.message);
@@ -167,12 +173,7 @@ int writePicture(const Output& output, const char* command, Render render) {
   }
 }
 
-civil::Zone zoneOf(const PictureOptions& o) {
-  std::string error;
-  const auto zone = civil::Zone::named(o.tz, error);
-  if (!zone) throw BadInput{"--tz: " + error};
-  return *zone;
-}
+civil::Zone zoneOf(const PictureOptions& o) { return zoneFor(o.tz); }
 
 int widthOf(const PictureOptions& o, int byDefault) {
   if (o.width.empty()) return byDefault;
@@ -239,7 +240,7 @@ int runChart(const PictureOptions& o) {
     std::int64_t startUtc = 0;
     bool wholeMonth = false;
     if (!o.when.empty()) {
-      const auto from = civil::parseWhen(o.when, zone, error);
+      const auto from = parseWhenWords(o.when, zone, error);
       if (!from) throw BadInput{"--from: " + error};
       startUtc = civil::secondsOf(*from);
     } else {
@@ -280,7 +281,8 @@ int runChart(const PictureOptions& o) {
     request.title = wholeMonth ? "Jupiter's Galilean moons, " + month + " (" + zone.name() + ")"
                                : "Jupiter's Galilean moons from " + civil::isoDate(startLocal) +
                                      " " + clockText(startLocal, startOffset.abbreviation) + ", " +
-                                     std::to_string(days) + " days" + zoneSuffix(zone);
+                                     std::to_string(days) + (days == 1 ? " day" : " days") +
+                                     zoneSuffix(zone);
     char stem[32];
     std::snprintf(stem, sizeof stem, "chart-%04d-%02d", startLocal.year, startLocal.month);
     const Output output = outputOf(o, stem);
@@ -291,7 +293,7 @@ int runChart(const PictureOptions& o) {
     return writePicture(output, kCommand,
                         [&](std::ostream& out) { charts::renderChart(*theory, request, out); });
   } catch (const BadInput& bad) {
-    return usageError(kCommand, bad.message);
+    return reportBadInput(kCommand, bad);
   }
 }
 
@@ -302,7 +304,7 @@ int runView(const PictureOptions& o) {
     std::int64_t atUtc = civil::secondsNow();
     if (!o.when.empty()) {
       std::string error;
-      const auto at = civil::parseWhen(o.when, zone, error);
+      const auto at = parseWhenWords(o.when, zone, error);
       if (!at) throw BadInput{"--at: " + error};
       atUtc = civil::secondsOf(*at);
     }
@@ -317,12 +319,20 @@ int runView(const PictureOptions& o) {
     const Output output = outputOf(o, "view");
     request.format = output.format;
     const auto theory = theoryCovering(o, request.instant, request.instant, "the instant");
+    // North is the sky's: the planet turned by its pole's position angle
+    // (the geometry of the Earth and Jupiter, whichever theory gives the moons).
+    if (const sky::ModernTheory modern; modern.covers(request.instant))
+      request.poleAngleDegrees = observer::jupiterFace(modern, request.instant).poleAngleDegrees;
+    if (const std::string site = settingOr("site", ""); !site.empty()) {
+      if (parseSite(site).latitudeDegrees < 0 && request.orientation == charts::Orientation::kSky)
+        request.note = "From the southern hemisphere the naked eye sees it south up, east right";
+    }
     request.jupiterRadiusArcsec =
         charts::apparentEquatorialRadiusArcsec(jupiterDistanceAu(*theory, request.instant));
     return writePicture(output, kCommand,
                         [&](std::ostream& out) { charts::renderView(*theory, request, out); });
   } catch (const BadInput& bad) {
-    return usageError(kCommand, bad.message);
+    return reportBadInput(kCommand, bad);
   }
 }
 
@@ -335,9 +345,10 @@ void addCommonOptions(CLI::App& sub, PictureOptions& o, const char* outputDefaul
   };
   value("--tz", o.tz, "ZONE",
         "time zone of the dates shown and of WHEN without an offset: a name of the tz "
-        "database, e.g. Europe/Paris, or UTC (default)");
+        "database, e.g. Europe/Paris, or UTC (default: the setting tz, else the system's zone)");
   value("--orientation", o.orientation, "NAME",
-        "sky (default: north up, east left), inverted (south up, west left) or mirrored (north "
+        "sky (default, or the setting orientation: north up, east left), inverted (south up, west "
+        "left) or mirrored (north "
         "up, west left)")
       ->check(CLI::IsMember({"sky", "inverted", "mirrored"}).name("NAME"));
   value("--theory", o.theory, "NAME",

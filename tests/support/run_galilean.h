@@ -96,9 +96,9 @@ inline std::vector<std::string> environmentWithout(const std::vector<std::string
     for (const auto& u : unset) mentioned = mentioned || u == name;
     if (!mentioned) {
       const std::filesystem::path base = dir.empty() ? std::filesystem::temp_directory_path() : dir;
-      given.push_back(std::string(name) + "=" +
-                      (std::string(name) == "TZ" ? std::string("UTC")
-                                                 : (base / "no-settings").string()));
+      given.push_back(
+          std::string(name) + "=" +
+          (std::string(name) == "TZ" ? std::string("UTC") : (base / "no-settings").string()));
     }
   }
   std::vector<std::string> env;

@@ -69,7 +69,7 @@ TEST(PictureCommands, EachFormatIsAValidFileAndNothingElseIsLeft) {
     const RunResult r = runGalileanWith(with(c.command, {"--output", c.file}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, std::string("galilean: wrote ") + c.file + "\n");
     EXPECT_EQ(filesIn(r.dir), std::vector<std::string>{c.file});
     const fs::path path = r.dir / c.file;
     const std::string bytes = readFile(path);
@@ -178,7 +178,7 @@ TEST(PictureCommands, BadInputIsOneLineStatusTwoAndNoFile) {
   } cases[] = {
       {with(kChart, {"--tz", "Mars/Olympus_Mons"}), "Mars/Olympus_Mons"},
       {{"chart", "--from", "2027-02-30"}, "2027-02-30"},
-      {{"view", "--at", "tomorrow"}, "tomorrow"},
+      {{"view", "--at", "next week"}, "next week"},
       {{"chart", "--days", "0"}, "--days"},
       {{"chart", "--days", "63"}, "63"},
       {{"chart", "--days", "2.5"}, "2.5"},

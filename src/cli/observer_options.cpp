@@ -124,6 +124,14 @@ const settings::Settings& userSettings() {
   static std::string failure;
   if (!loaded && failure.empty()) {
     loaded = settings::Settings::load(settings::defaultPath(), failure);
+    // Every value is checked, whichever the command reads.
+    for (const settings::Entry& e : loaded ? loaded->entries() : std::vector<settings::Entry>{}) {
+      if (const std::string bad = checkSetting(e.key, e.value); !bad.empty()) {
+        failure = loaded->where(e) + bad.substr(bad.find(':'));
+        loaded.reset();
+        break;
+      }
+    }
   }
   if (!loaded) throw BadInput{failure, true};
   return *loaded;

@@ -19,6 +19,7 @@
 #include "cli/whole_file.h"
 #include "events/finder.h"
 #include "mutual/finder.h"
+#include "observer/night.h"
 #include "observer/red_spot.h"
 #include "observer/sky_at_site.h"
 #include "report/formats.h"
@@ -174,6 +175,29 @@ struct Options {
 
 constexpr const char* kCommand = "galilean events";
 
+// "Sun 16:58-08:43, dark 18:54-06:47, Jupiter rises 21:23, sets 11:35": the
+// night from the evening's noon to the next.
+std::function<std::string(const civil::DateTime&)> nightLineFor(const Observer& ob) {
+  return [ob](const civil::DateTime& evening) {
+    const std::int64_t noon =
+        ob.zone.utcOfLocal(*civil::secondsAtDate(evening.year, evening.month, evening.day) + 43200);
+    const observer::Night n =
+        observer::nightAt(*ob.site, civil::instantOf(noon), civil::instantOf(noon + 86400),
+                          {ob.minAltitude, ob.maxSunAltitude});
+    const auto at = [&](const observer::Time& t) -> std::string {
+      if (!t) return "-";
+      const std::int64_t u = civil::secondsOf(*t);
+      const civil::DateTime d = civil::dateTimeOf(u + ob.zone.offsetAt(u).seconds);
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "%02d:%02d", d.hour, d.minute);
+      return buffer;
+    };
+    return "Sun " + at(n.sunset) + "-" + at(n.sunrise) + ", dark " + at(n.astronomicalDusk) + "-" +
+           at(n.astronomicalDawn) + ", Jupiter rises " + at(n.jupiterRise) + ", sets " +
+           at(n.jupiterSet);
+  };
+}
+
 int runEvents(const Options& o, const CLI::App& app) {
   try {
     std::string error;
@@ -214,7 +238,9 @@ int runEvents(const Options& o, const CLI::App& app) {
                    "and include daytime events\n";
     }
 
-    const report::Heading heading = headingOf(request, *theory);
+    report::Heading heading = headingOf(request, *theory);
+    if (request.observer.site && request.format == report::Format::Text)
+      heading.nightLine = nightLineFor(request.observer);
     const auto writer = report::makeWriter(request.format, heading, sink);
     {
       Progress progress(request.from.dayCount, request.until.dayCount);

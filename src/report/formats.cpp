@@ -74,6 +74,10 @@ class TextWriter final : public Writer {
       out_ << "Site " << h.site << "; Jupiter >= " << number(h.minAltitudeDegrees, 1)
            << " deg, Sun <= " << number(h.maxSunAltitudeDegrees, 1) << " deg.\n";
     }
+    if (h.nightLine) {
+      out_ << "By night (noon to noon): sunset-sunrise, astronomical darkness, Jupiter's\n"
+              "rising and setting, local times.\n";
+    }
     if (h.mutual) {
       out_ << "Mutual events, second line: first-last contact, type, magnitude, drop of the\n"
               "pair's light, the target's distance from Jupiter's centre in radii.\n";
@@ -95,11 +99,15 @@ class TextWriter final : public Writer {
 
   void add(const Row& r) override {
     const civil::DateTime local = civil::dateTimeOf(r.utcSeconds + r.offset.seconds);
-    const std::string date = civil::isoDate(local);
+    // By night, an event before noon belongs to the evening before.
+    const civil::DateTime day =
+        h_.nightLine ? civil::dateTimeOf(r.utcSeconds + r.offset.seconds - 43200) : local;
+    const std::string date = civil::isoDate(day);
     if (date != lastDate_) {
       out_ << "\n"
-           << date << " " << weekdayName(local.weekday)
-           << (julianDate(local) ? " (Julian calendar)" : "") << "\n";
+           << date << " " << weekdayName(day.weekday) << (h_.nightLine ? " night" : "")
+           << (julianDate(day) ? " (Julian calendar)" : "") << "\n";
+      if (h_.nightLine) out_ << "  " << h_.nightLine(day) << "\n";
       lastDate_ = date;
     }
     if (r.mutual) {

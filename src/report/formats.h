@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -45,6 +46,10 @@ struct Heading {
   bool all = false;     // hidden and invisible events are listed, marked
   bool mutual = false;  // mutual events are asked for: the machine formats add their fields
   std::string theory;
+  // With a site, the text table groups the events by night (the evening's
+  // date, a night running from noon to noon) and heads each night with this
+  // line of its twilight and Jupiter's rising and setting.
+  std::function<std::string(const civil::DateTime& evening)> nightLine;
 };
 
 class Writer {

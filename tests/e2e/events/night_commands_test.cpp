@@ -271,6 +271,27 @@ TEST(Now, SaysWhatIsOnTheDiskUntilWhenAndWhatComesNext) {
   EXPECT_NE(lines[3].find("II.Sh.E"), std::string::npos);
 }
 
+// With a site the table goes by night: an event after midnight is the
+// evening's, under a line of that night's Sun, darkness and Jupiter, the same
+// as tonight's.
+TEST(EventsText, WithASiteTheTableGoesByNight) {
+  const fs::path config = settingsFolder("site = 48.853,2.349,35\ntz = Europe/Paris\n");
+  const RunResult r =
+      runWith(config, {"events", "--from", "2026-12-25T12:00", "--days", "2", "--moons", "io"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto night = r.out.find("\n2026-12-25 Friday night\n");
+  ASSERT_NE(night, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("2026-12-26 Saturday\n"), std::string::npos);
+  const std::string line = splitLines(r.out.substr(night + 1))[1];
+  EXPECT_EQ(line, "  Sun 16:58-08:43, dark 18:54-06:47, Jupiter rises 21:23, sets 11:35");
+  const RunResult tonight = runWith(config, {"tonight", "--date", "2026-12-25"});
+  for (const char* hm : {"16:58", "08:43", "18:54", "06:47", "21:23", "11:35"})
+    EXPECT_NE(tonight.out.find(std::string(hm) + " CET"), std::string::npos) << hm;
+  // The 02:11 shadow ingress of the 26th is the night of the 25th.
+  EXPECT_LT(night, r.out.find("02:11:19 CET    I   Io        shadow ingress"));
+  EXPECT_LT(r.out.find("02:11:19 CET"), r.out.find("2026-12-26 Saturday night"));
+}
+
 TEST(EventsWords, KindsWithBlanksAndWhenAsWords) {
   const fs::path config = settingsFolder("");
   const RunResult spaced = runWith(

@@ -65,6 +65,15 @@ struct ChartRequest {
   Format format = Format::kSvg;
   Paper paper = Paper::kA4;
   int widthPixels = 1240;  // PNG only; 1240 is A4 at 150 dots per inch
+  // Finer lines within the days, each labelled ("21h"): for short charts.
+  std::vector<DayMark> hourMarks;
+  // For a site: the hours of darkness, shaded, and marks at Jupiter's
+  // rising and setting ("Jupiter rises").
+  struct Span {
+    theory::Instant from, to;
+  };
+  std::vector<Span> darkSpans;
+  std::vector<DayMark> jupiterMarks;
 };
 
 // Where the plot of a chart lies, in the output's units (pixels for PNG,

@@ -13,6 +13,7 @@
 #include "cli/observer_options.h"
 #include "cli/theory_choice.h"
 #include "cli/whole_file.h"
+#include "observer/night.h"
 #include "observer/red_spot.h"
 #include "sky/modern_theory.h"
 
@@ -283,6 +284,59 @@ int runChart(const PictureOptions& o) {
                                      " " + clockText(startLocal, startOffset.abbreviation) + ", " +
                                      std::to_string(days) + (days == 1 ? " day" : " days") +
                                      zoneSuffix(zone);
+    const std::int64_t endUtc = startUtc + std::int64_t{days} * kSecondsPerDay;
+    // Under three days, a line every hour (two for two days) in the zone.
+    if (days < 3) {
+      const int step = days == 1 ? 1 : 2;
+      const std::int64_t local = startUtc + startOffset.seconds;
+      std::int64_t hour = (local / 3600 + 1) * 3600;
+      for (; zone.utcOfLocal(hour) < endUtc; hour += 3600) {
+        const civil::DateTime d = civil::dateTimeOf(hour);
+        if (d.hour == 0 || d.hour % step != 0) continue;
+        char label[8];
+        std::snprintf(label, sizeof label, "%02dh", d.hour);
+        request.hourMarks.push_back({civil::instantOf(zone.utcOfLocal(hour)), label});
+      }
+    }
+    // With a site among the settings: its dark hours and Jupiter's rising and setting.
+    if (const std::string site = settingOr("site", ""); !site.empty()) {
+      const observer::Site place = parseSite(site, "site");
+      const double maxSun = std::stod(settingOr("max-sun-altitude", "-6"));
+      observer::SkyAtSite observed(place), geometric(place, observer::Refraction::None);
+      const theory::Instant from = request.start, to = civil::instantOf(endUtc);
+      constexpr double kStep = 10.0 / 1440;
+      const auto dark = observer::crossings(
+          [&](theory::Instant t) {
+            const auto a = observed.at(t);
+            return a ? maxSun - a->sunDegrees : -1.0;
+          },
+          from, to, kStep);
+      const auto a0 = observed.at(from);
+      std::optional<theory::Instant> open;
+      if (a0 && a0->sunDegrees <= maxSun) open = from;
+      for (const observer::Crossing& c : dark) {
+        if (c.rising) {
+          open = c.instant;
+        } else if (open) {
+          request.darkSpans.push_back({*open, c.instant});
+          open.reset();
+        }
+      }
+      if (open) request.darkSpans.push_back({*open, to});
+      for (const observer::Crossing& c : observer::crossings(
+               [&](theory::Instant t) {
+                 const auto a = geometric.at(t);
+                 return a ? a->jupiterDegrees + observer::kHorizonRefractionDegrees : -1.0;
+               },
+               from, to, kStep)) {
+        const std::int64_t u = civil::secondsOf(c.instant);
+        const civil::DateTime d = civil::dateTimeOf(u + zone.offsetAt(u).seconds);
+        char label[40];
+        std::snprintf(label, sizeof label, "Jupiter %s %02d:%02d", c.rising ? "rises" : "sets",
+                      d.hour, d.minute);
+        request.jupiterMarks.push_back({c.instant, label});
+      }
+    }
     char stem[32];
     std::snprintf(stem, sizeof stem, "chart-%04d-%02d", startLocal.year, startLocal.month);
     const Output output = outputOf(o, stem);

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "sky/modern_theory.h"
-#include "sky/time_scales.h"
+#include "calendar/time_scales.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/kit.h"
 #include "cli/observer_options.h"
 #include "cli/whole_file.h"
 #include "settings/settings.h"
@@ -41,41 +42,41 @@ struct Request {
 };
 
 int run(const Request& r) {
-  try {
-    const settings::Settings& loaded = userSettings();
-    if (r.verb == "path") {
-      std::cout << loaded.path() << "\n";
-      return console::kExitDone;
-    }
-    if (r.verb == "list") {
-      for (const settings::Entry& e : loaded.entries())
-        std::cout << e.key << " = " << e.value << "\n";
-      return console::kExitDone;
-    }
-    if (!settings::isKey(r.key)) {
-      throw BadInput{"unknown key '" + r.key + "' (see galilean config --help)"};
-    }
-    if (r.verb == "get") {
-      const settings::Entry* e = loaded.find(r.key);
-      if (!e) return console::kExitFailure;
-      std::cout << e->value << "\n";
-      return console::kExitDone;
-    }
-    settings::Settings changed = loaded;
-    if (r.verb == "set") {
-      if (const std::string bad = checkSetting(r.key, r.value); !bad.empty()) throw BadInput{bad};
-      changed.set(r.key, r.value);
-    } else {
-      changed.unset(r.key);
-    }
-    if (std::string error; !changed.save(error)) {
-      std::cerr << "galilean: " << error << "\n";
-      return console::kExitFailure;
-    }
+  if (r.verb == "path") {
+    std::cout << settings::defaultPath() << "\n";
     return console::kExitDone;
-  } catch (const BadInput& bad) {
-    return reportBadInput(kCommand, bad);
   }
+  // Read as it is, its values unchecked, so that `set` can mend a bad one.
+  std::string error;
+  const auto read = settings::Settings::load(settings::defaultPath(), error);
+  if (!read) throw BadInput{error, true};
+  const settings::Settings& loaded = *read;
+  if (r.verb == "list") {
+    for (const settings::Entry& e : loaded.entries())
+      std::cout << e.key << " = " << e.value << "\n";
+    return console::kExitDone;
+  }
+  if (!settings::isKey(r.key)) {
+    throw BadInput{"unknown key '" + r.key + "' (see galilean config --help)"};
+  }
+  if (r.verb == "get") {
+    const settings::Entry* e = loaded.find(r.key);
+    if (!e) return console::kExitFailure;
+    std::cout << e->value << "\n";
+    return console::kExitDone;
+  }
+  settings::Settings changed = loaded;
+  if (r.verb == "set") {
+    if (const std::string bad = checkSetting(r.key, r.value); !bad.empty()) throw BadInput{bad};
+    changed.set(r.key, r.value);
+  } else {
+    changed.unset(r.key);
+  }
+  if (!changed.save(error)) {
+    std::cerr << "galilean: " << error << "\n";
+    return console::kExitFailure;
+  }
+  return console::kExitDone;
 }
 
 }  // namespace
@@ -92,7 +93,7 @@ void addConfigCommand(CLI::App& app, Action& action) {
     if (arguments >= 2) v->add_option("VALUE", r->value, "its value")->required();
     v->callback([&action, r, name]() {
       r->verb = name;
-      action = [r]() { return run(*r); };
+      action = [r]() { return runCommand(kCommand, [&] { return run(*r); }); };
     });
   };
   verb("set", "sets a key", 2);

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "almanac/theories.h"
 #include "civil/civil_time.h"
-#include "cli/theory_choice.h"
 #include "console/console.h"
 #include "flow/program.h"
 #include "platform/dumps/dumps.h"
@@ -182,9 +182,7 @@ std::string settingsFrom(const Given& given, Settings& settings) {
     settings.traceLimitBytes = *parsed;
   }
   if (const auto theory = valueOf(given.theoryOption, given.theory)) {
-    if (*theory != "classic" && *theory != "modern") {
-      return "--theory needs classic or modern (not '" + *theory + "')";
-    }
+    if (const auto made = almanac::makeTheory(*theory); !made) return made.reason();
     settings.theory = *theory;
   }
   settings.keys = valueOf(given.keysOption, given.keys);
@@ -391,18 +389,21 @@ int runInteractive(const Settings& settings) {
       }
     };
     {
-      const std::unique_ptr<theory::Theory> theory = makeTheory(settings.theory);
+      const std::unique_ptr<theory::Theory> theory =
+          std::move(almanac::makeTheory(settings.theory)->theory);
       program::Program programState(console, *theory);
-      programState.keepsToTheoryRange = theory->name() != "classic";
+      programState.keepsToTheoryRange = !theory->runsPastRange();
       try {
         program::runProgram(programState);
       } catch (const console::ProgramExit& exit) {
         status = exit.status;
       } catch (const program::StepBeyondTheoryRange& beyond) {
         status = console::kExitBadCommandLine;
-        messages.push_back(spanOutsideRange(
-            *theory, beyond.instant, beyond.instant,
-            "the run's step at " + civil::isoUtc(civil::secondsOf(beyond.instant))));
+        messages.push_back(
+            almanac::outsideRange(
+                *theory, beyond.instant, beyond.instant,
+                "the run's step at " + civil::isoUtc(civil::secondsOf(beyond.instant)))
+                .value_or(""));
       } catch (const console::PrinterFailure& failure) {
         reportPrinterFailure(failure);
       } catch (const std::exception& failure) {

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <vector>
 
+#include "almanac/theories.h"
 #include "cli/events_command.h"
+#include "cli/kit.h"
 #include "cli/observer_options.h"
-#include "cli/theory_choice.h"
-#include "cli/whole_file.h"
 #include "observer/night.h"
 #include "observer/red_spot.h"
 #include "report/formats.h"
@@ -82,29 +82,26 @@ struct TonightOptions {
   bool all = false;
 };
 
+// "2027-01-05 21:30:00 CET"
+std::string describeInstant(std::int64_t utc, const civil::Zone& zone) {
+  const civil::LocalTime local = civil::localTime(utc, zone);
+  return civil::isoDate(local.date) + " " + civil::clockTime(local.date) + " " +
+         local.offset.abbreviation;
+}
+
 int runTonight(const TonightOptions& o, const CLI::App& app) {
-  constexpr const char* kCommand = "galilean tonight";
-  try {
-    EventRequest request;
-    request.observer = resolveObserver(app, o.observer);
-    const Observer& ob = request.observer;
+  {
+    const Observer ob = resolveObserver(app, o.observer);
+    almanac::Request request = requestFor(ob);
     const civil::Zone& zone = ob.zone;
     if (!ob.site)
       throw BadInput{"no site: give --site LAT,LON[,HEIGHT_M] or galilean config set site ..."};
-    std::string error;
     // The evening's date: --date, else the night now in progress or coming.
     std::int64_t now = civil::secondsNow();
-    if (!o.at.empty()) {
-      const auto t = parseWhenWords(o.at, zone, error);
-      if (!t) throw BadInput{"--at: " + error};
-      now = utcOf(*t);
-    }
-    civil::DateTime evening = civil::dateTimeOf(now + zone.offsetAt(now).seconds);
-    if (!o.date.empty()) {
-      const auto t = parseWhenWords(o.date, zone, error);
-      if (!t) throw BadInput{"--date: " + error};
-      evening = civil::dateTimeOf(utcOf(*t) + zone.offsetAt(utcOf(*t)).seconds);
-    }
+    if (!o.at.empty()) now = utcOf(whenOption("--at", o.at, zone));
+    civil::DateTime evening = civil::localTime(now, zone).date;
+    if (!o.date.empty())
+      evening = civil::localTime(utcOf(whenOption("--date", o.date, zone)), zone).date;
     const auto noonOf = [&](const civil::DateTime& d) {
       return zone.utcOfLocal(*civil::secondsAtDate(d.year, d.month, d.day) + kDay / 2);
     };
@@ -123,25 +120,27 @@ int runTonight(const TonightOptions& o, const CLI::App& app) {
     const std::int64_t to = noonOf(civil::dateTimeOf(from + zone.offsetAt(from).seconds + kDay));
     request.from = civil::instantOf(from);
     request.until = civil::instantOf(to);
-    request.selection = parseKinds(o.moons, o.kinds, request);
     request.all = o.all;
-    request.format = o.format == "csv"    ? report::Format::Csv
-                     : o.format == "json" ? report::Format::Json
-                     : o.format == "ics"  ? report::Format::Ics
-                                          : report::Format::Text;
-    const std::unique_ptr<theory::Theory> theory = checkedTheory(request, !o.kinds.empty());
+    const report::Format format = *report::formatNamed(o.format);
+    const almanac::MadeTheory made = theoryOption(ob.theory);
+    selectionOf(o.moons, o.kinds, ob, made.geometry != nullptr, request);
+    const theory::Theory& theory = *made.theory;
+    // The whole night checked, though only its dark span is listed.
+    (void)orThrow(almanac::Almanac::plan(made, request));
     const observer::Night night = observer::nightAt(*ob.site, request.from, request.until, limits);
 
-    std::optional<WholeFile> file;
-    if (o.output != "-") file.emplace(o.output);
-    std::ostream& out = file ? file->stream() : std::cout;
+    Output output(o.output);
+    std::ostream& out = output.stream();
     std::ostringstream table;
     if (night.darkFrom) {
-      EventRequest span = request;
+      almanac::Request span = request;
       span.from = *night.darkFrom;
       span.until = *night.darkUntil;
-      const auto writer = report::makeWriter(request.format, headingOf(span, *theory), table);
-      streamEvents(span, *theory, *writer, [](double) {});
+      const almanac::Almanac almanac = orThrow(almanac::Almanac::plan(made, span));
+      const auto writer =
+          report::makeWriter(format, report::headingOf(span, theory, ob.zoneChosen), table);
+      almanac.run([&](const almanac::Entry& e) { writer->add(e); }, {},
+                  [&](const almanac::Entry& e) { writer->leftOut(e); });
       writer->finish();
     }
 
@@ -161,7 +160,7 @@ int runTonight(const TonightOptions& o, const CLI::App& app) {
         {"Jupiter culminates", "jupiter_culmination", night.jupiterCulmination},
         {"Jupiter sets", "jupiter_set", night.jupiterSet},
     };
-    if (request.format == report::Format::Json) {
+    if (format == report::Format::Json) {
       out << "{\n";
       for (const Item& i : items) {
         out << "  \"" << i.json << "\": ";
@@ -178,11 +177,11 @@ int runTonight(const TonightOptions& o, const CLI::App& app) {
       std::string events = night.darkFrom ? table.str() : std::string("[]\n");
       while (!events.empty() && events.back() == '\n') events.pop_back();
       out << events << "\n}\n";
-    } else if (request.format != report::Format::Text) {
+    } else if (format != report::Format::Text) {
       out << table.str();
     } else {
       out << "The night of " << civil::isoDate(evening) << " " << weekday(evening.weekday) << " at "
-          << headingOf(request, *theory).site << ", times in " << zone.name() << "\n\n";
+          << report::describeSite(*ob.site) << ", times in " << zone.name() << "\n\n";
       std::vector<Item> sorted;
       for (const Item& i : items) {
         if (i.t) sorted.push_back(i);
@@ -212,22 +211,10 @@ int runTonight(const TonightOptions& o, const CLI::App& app) {
             << limit << ": " << clock(utcOf(*night.darkFrom), zone) << " to "
             << clock(utcOf(*night.darkUntil), zone) << "\n\n";
         out << table.str() << "\n";
-        out << moonLine(*theory, {(night.darkFrom->dayCount + night.darkUntil->dayCount) / 2},
-                        zone);
+        out << moonLine(theory, {(night.darkFrom->dayCount + night.darkUntil->dayCount) / 2}, zone);
       }
     }
-    if (file) {
-      if (!file->commit(error)) {
-        std::cerr << "galilean: " << error << "\n";
-        return console::kExitFailure;
-      }
-    } else if (!std::cout.flush()) {
-      std::cerr << "galilean: cannot write the standard output\n";
-      return console::kExitFailure;
-    }
-    return console::kExitDone;
-  } catch (const BadInput& bad) {
-    return reportBadInput(kCommand, bad);
+    return output.finish();
   }
 }
 
@@ -237,22 +224,16 @@ struct NowOptions {
 };
 
 int runNow(const NowOptions& o, const CLI::App& app) {
-  constexpr const char* kCommand = "galilean now";
-  try {
+  {
     const Observer ob = resolveObserver(app, o.observer);
     const civil::Zone& zone = ob.zone;
-    std::string error;
     theory::Instant at = civil::instantOf(civil::secondsNow());
-    if (!o.at.empty()) {
-      const auto t = parseWhenWords(o.at, zone, error);
-      if (!t) throw BadInput{"--at: " + error};
-      at = *t;
-    }
-    const std::unique_ptr<theory::Theory> theory = makeTheory(ob.theory);
+    if (!o.at.empty()) at = whenOption("--at", o.at, zone);
+    const almanac::MadeTheory made = theoryOption(ob.theory);
+    const theory::Theory* theory = made.theory.get();
     const theory::Instant ahead{at.dayCount + 2};
-    if (const std::string outside = spanOutsideRange(*theory, at, ahead, "the instant");
-        !outside.empty())
-      throw BadInput{outside};
+    if (const auto outside = almanac::outsideRange(*theory, at, ahead, "the instant"))
+      throw BadInput{*outside};
     std::ostringstream out;
     out << "Now: " << describeInstant(utcOf(at), zone) << "\n";
     if (ob.site) {
@@ -298,7 +279,7 @@ int runNow(const NowOptions& o, const CLI::App& app) {
       for (std::size_t i = 0; i < states.size(); ++i) text += (i ? "; " : "   ") + states[i];
       out << text << "\n";
     }
-    if (const auto* modern = dynamic_cast<const sky::ModernTheory*>(theory.get())) {
+    if (const sky::ModernTheory* modern = made.geometry) {
       const double h = observer::redSpotHourAngle(*modern, ob.spot, at);
       const auto next = observer::redSpotTransits(*modern, ob.spot, at, {at.dayCount + 1});
       char line[160];
@@ -324,14 +305,9 @@ int runNow(const NowOptions& o, const CLI::App& app) {
                     report::eventWords(e.kind, e.edge).c_str(), e.observable ? "" : " (hidden)");
       out << line;
     }
-    std::cout << out.str();
-    if (!std::cout.flush()) {
-      std::cerr << "galilean: cannot write the standard output\n";
-      return console::kExitFailure;
-    }
-    return console::kExitDone;
-  } catch (const BadInput& bad) {
-    return reportBadInput(kCommand, bad);
+    Output output("-");
+    output.stream() << out.str();
+    return output.finish();
   }
 }
 
@@ -370,7 +346,11 @@ void addTonightCommand(CLI::App& app, Action& action) {
   sub->add_option("--output", o->output, "where it goes (default, or -: standard output)")
       ->type_name("FILE");
   addObserverOptions(*sub, o->observer);
-  sub->callback([&action, o, sub]() { action = [o, sub]() { return runTonight(*o, *sub); }; });
+  sub->callback([&action, o, sub]() {
+    action = [o, sub]() {
+      return runCommand("galilean tonight", [&] { return runTonight(*o, *sub); });
+    };
+  });
 }
 
 void addNowCommand(CLI::App& app, Action& action) {
@@ -385,7 +365,9 @@ void addNowCommand(CLI::App& app, Action& action) {
   auto o = std::make_shared<NowOptions>();
   sub->add_option("--at", o->at, "the instant (default: now)")->type_name("WHEN");
   addObserverOptions(*sub, o->observer);
-  sub->callback([&action, o, sub]() { action = [o, sub]() { return runNow(*o, *sub); }; });
+  sub->callback([&action, o, sub]() {
+    action = [o, sub]() { return runCommand("galilean now", [&] { return runNow(*o, *sub); }); };
+  });
 }
 
 }  // namespace galilean::cli

@@ -58,6 +58,13 @@ theory::Instant ClassicTheory::lastInstant() const {
                          theory::kJulianDayOfDayCountZero};
 }
 
+double ClassicTheory::jupiterDistanceAU(theory::Instant t) const {
+  PlanetGeometry planet;
+  SatelliteState satellites;
+  at(t, planet, satellites);
+  return planet.delta;
+}
+
 theory::Configuration ClassicTheory::at(theory::Instant t) const {
   // computeEphemeris writes every field before it reads it, so the scratch
   // needs no clearing between calls (clearing it cost a tenth of a run

@@ -15,6 +15,8 @@ class ClassicTheory final : public theory::Theory {
   // Years -9998 to +9998, as the starting values dialog accepts them.
   theory::Instant firstInstant() const override;
   theory::Instant lastInstant() const override;
+  double jupiterDistanceAU(theory::Instant t) const override;
+  bool runsPastRange() const override { return true; }
 
   // The configuration together with the theory's intermediate values, for
   // readers that show them.

@@ -39,6 +39,11 @@ struct RedSpot {
   double longitudeAt(theory::Instant t) const;
 };
 
+// A transit of the spot, as the almanac lists it.
+struct RedSpotTransit {
+  theory::Instant instant;
+};
+
 // The spot's longitude minus the central meridian's, in (-180, 180]: zero at
 // a transit, negative while the spot is east of the meridian (coming to it).
 double redSpotHourAngle(const sky::ModernTheory& theory, const RedSpot& spot, theory::Instant t);

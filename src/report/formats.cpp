@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <optional>
+#include <variant>
 #include <vector>
+
+#include "calendar/calendar.h"
 
 namespace galilean::report {
 
@@ -13,6 +17,13 @@ using events::Event;
 using events::Kind;
 
 namespace {
+
+template <typename... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 std::size_t index(Kind kind) { return static_cast<std::size_t>(kind); }
 
@@ -33,20 +44,10 @@ std::string number(double value, int decimals) {
   return buffer;
 }
 
-std::string hms(const civil::DateTime& d) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", d.hour, d.minute, d.second);
-  return buffer;
-}
-
 const char* weekdayName(int weekday) {
   static constexpr std::array<const char*, 7> names = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                        "Thursday", "Friday", "Saturday"};
   return names[static_cast<std::size_t>(weekday)];
-}
-
-bool julianDate(const civil::DateTime& d) {
-  return d.year < 1582 || (d.year == 1582 && (d.month < 10 || (d.month == 10 && d.day < 15)));
 }
 
 // "IV/I": the occulter (or the shadow's caster) and the target.
@@ -98,38 +99,23 @@ class TextWriter final : public Writer {
   }
 
   void add(const Row& r) override {
-    const civil::DateTime local = civil::dateTimeOf(r.utcSeconds + r.offset.seconds);
+    const civil::DateTime local = civil::localTime(r.utcSeconds, r.offset).date;
     // By night, an event before noon belongs to the evening before.
     const civil::DateTime day =
-        h_.nightLine ? civil::dateTimeOf(r.utcSeconds + r.offset.seconds - 43200) : local;
+        h_.nightLine ? civil::localTime(r.utcSeconds - 43200, r.offset).date : local;
     const std::string date = civil::isoDate(day);
     if (date != lastDate_) {
       out_ << "\n"
            << date << " " << weekdayName(day.weekday) << (h_.nightLine ? " night" : "")
-           << (julianDate(day) ? " (Julian calendar)" : "") << "\n";
+           << (calendar::isGregorian(day.year, day.month, day.day) ? "" : " (Julian calendar)")
+           << "\n";
       if (h_.nightLine) out_ << "  " << h_.nightLine(day) << "\n";
       lastDate_ = date;
     }
-    if (r.mutual) {
-      addMutual(r, local);
-      return;
-    }
-    if (r.redSpot) {
-      char line[160];
-      std::snprintf(line, sizeof line, "%c %s %-5s  %-12s  %-25s  %-8s", r.visible ? ' ' : '-',
-                    hms(local).c_str(), r.offset.abbreviation.c_str(), "GRS",
-                    "Red Spot on the meridian", "GRS");
-      writeLine(line, r);
-      ++count_;
-      return;
-    }
-    const Event& e = r.event;
-    const char mark = !e.observable ? '*' : !r.visible ? '-' : ' ';
-    char line[160];
-    std::snprintf(line, sizeof line, "%c %s %-5s  %-3s %-8s  %-25s  %-8s", mark, hms(local).c_str(),
-                  r.offset.abbreviation.c_str(), satelliteNumeral(e.moon), satelliteName(e.moon),
-                  eventWords(e.kind, e.edge).c_str(), shortCode(e).c_str());
-    writeLine(line, r);
+    std::visit(Overloaded{[&](const Event& e) { addPhenomenon(r, e, local); },
+                          [&](const mutual::MutualEvent& m) { addMutual(r, m, local); },
+                          [&](const observer::RedSpotTransit&) { addRedSpot(r, local); }},
+               r.happening);
     ++count_;
   }
 
@@ -142,28 +128,45 @@ class TextWriter final : public Writer {
   // given, without trailing blanks.
   void writeLine(const char* start, const Row& r) {
     std::string text = start;
-    if (r.hasAltitudes) {
+    if (r.altitudes) {
       char altitudes[32];
-      std::snprintf(altitudes, sizeof altitudes, "%6.1f%6.1f", r.jupiterAltitudeDegrees,
-                    r.sunAltitudeDegrees);
+      std::snprintf(altitudes, sizeof altitudes, "%6.1f%6.1f", r.altitudes->jupiterDegrees,
+                    r.altitudes->sunDegrees);
       text += altitudes;
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();
     out_ << text << "\n";
   }
 
+  void addPhenomenon(const Row& r, const Event& e, const civil::DateTime& local) {
+    const char mark = !e.observable ? '*' : !r.visible ? '-' : ' ';
+    char line[160];
+    std::snprintf(line, sizeof line, "%c %s %-5s  %-3s %-8s  %-25s  %-8s", mark,
+                  civil::clockTime(local).c_str(), r.offset.abbreviation.c_str(),
+                  satelliteNumeral(e.moon), satelliteName(e.moon),
+                  eventWords(e.kind, e.edge).c_str(), shortCode(e).c_str());
+    writeLine(line, r);
+  }
+
+  void addRedSpot(const Row& r, const civil::DateTime& local) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%c %s %-5s  %-12s  %-25s  %-8s", r.visible ? ' ' : '-',
+                  civil::clockTime(local).c_str(), r.offset.abbreviation.c_str(), "GRS",
+                  "Red Spot on the meridian", "GRS");
+    writeLine(line, r);
+  }
+
   // Two lines: the maximum as the other events' lines, then the contacts
   // and the figures of the event.
-  void addMutual(const Row& r, const civil::DateTime& local) {
-    const mutual::MutualEvent& m = *r.mutual;
+  void addMutual(const Row& r, const mutual::MutualEvent& m, const civil::DateTime& local) {
     const char mark = !m.observable() ? '*' : !r.visible ? '-' : ' ';
     char line[160];
-    std::snprintf(line, sizeof line, "%c %s %-5s  %-12s  %-25s  %-8s", mark, hms(local).c_str(),
-                  r.offset.abbreviation.c_str(), mutualPair(m).c_str(), mutualWords(m).c_str(),
-                  m.code().c_str());
+    std::snprintf(line, sizeof line, "%c %s %-5s  %-12s  %-25s  %-8s", mark,
+                  civil::clockTime(local).c_str(), r.offset.abbreviation.c_str(),
+                  mutualPair(m).c_str(), mutualWords(m).c_str(), m.code().c_str());
     writeLine(line, r);
     const auto at = [&](std::int64_t utc) {
-      return hms(civil::dateTimeOf(utc + r.offset.seconds));
+      return civil::clockTime(civil::localTime(utc, r.offset).date);
     };
     const unsigned hidden = m.hiddenBy;
     const char* why = (hidden & mutual::hidden::kBehindPlanet)     ? "  (behind Jupiter)"
@@ -171,11 +174,11 @@ class TextWriter final : public Writer {
                       : (hidden & mutual::hidden::kOnPlanetDisk)   ? "  (on Jupiter's disk)"
                                                                    : "";
     std::snprintf(line, sizeof line, "           %s-%s  %-9s  mag %.2f  drop %3.0f%%  %4.1f R%s",
-                  at(r.firstUtcSeconds).c_str(), at(r.lastUtcSeconds).c_str(),
+                  at(civil::secondsOf(m.firstContact)).c_str(),
+                  at(civil::secondsOf(m.lastContact)).c_str(),
                   std::string(mutual::typeName(m.type)).c_str(), m.magnitude, 100 * m.lightDrop,
                   m.targetDistanceRadii, why);
     out_ << line << "\n";
-    ++count_;
   }
 
   Heading h_;
@@ -195,34 +198,46 @@ struct Field {
 // A mutual event's row: the target as its satellite, at the maximum; the
 // fields of its own follow the common ones (empty, or null in JSON, on the
 // other events' rows).
+struct Common {
+  int moon;
+  std::string kind, edge, event, code;
+  bool observable;
+};
+
 std::vector<Field> fieldsOf(const Row& r, const Heading& h) {
-  const Event& e = r.event;
-  const mutual::MutualEvent* m = r.mutual ? &*r.mutual : nullptr;
-  const int moon = m ? m->target : e.moon;
+  const Common c = std::visit(
+      Overloaded{[](const Event& e) {
+                   return Common{e.moon,           kindName(e.kind),
+                                 edgeName(e.edge), eventWords(e.kind, e.edge),
+                                 shortCode(e),     e.observable};
+                 },
+                 [](const mutual::MutualEvent& m) {
+                   return Common{m.target, mutualKindName(m.kind), "maximum", mutualWords(m),
+                                 m.code(), m.observable()};
+                 },
+                 // The Great Red Spot's transit: no satellite.
+                 [](const observer::RedSpotTransit&) {
+                   return Common{0,         "grs-transit",
+                                 "transit", "Red Spot on the central meridian",
+                                 "GRS",     true};
+                 }},
+      r.happening);
+  const mutual::MutualEvent* m = std::get_if<mutual::MutualEvent>(&r.happening);
+  const std::int64_t first = m ? civil::secondsOf(m->firstContact) : 0;
+  const std::int64_t last = m ? civil::secondsOf(m->lastContact) : 0;
   std::vector<Field> f;
   f.push_back({"time_utc", civil::isoUtc(r.utcSeconds), true});
   if (h.zoneGiven) {
     f.push_back({"time_local", civil::isoLocal(r.utcSeconds, r.offset), true});
     f.push_back({"zone", r.offset.abbreviation, true});
   }
-  if (r.redSpot) {
-    // The Great Red Spot's transit: no satellite.
-    f.push_back({"satellite", "", false});
-    f.push_back({"name", "Great Red Spot", true});
-    f.push_back({"kind", "grs-transit", true});
-    f.push_back({"edge", "transit", true});
-    f.push_back({"event", "Red Spot on the central meridian", true});
-    f.push_back({"code", "GRS", true});
-    f.push_back({"observable", "true", false});
-  } else {
-    f.push_back({"satellite", std::to_string(moon), false});
-    f.push_back({"name", satelliteName(moon), true});
-    f.push_back({"kind", m ? mutualKindName(m->kind) : kindName(e.kind), true});
-    f.push_back({"edge", m ? "maximum" : edgeName(e.edge), true});
-    f.push_back({"event", m ? mutualWords(*m) : eventWords(e.kind, e.edge), true});
-    f.push_back({"code", m ? m->code() : shortCode(e), true});
-    f.push_back({"observable", (m ? m->observable() : e.observable) ? "true" : "false", false});
-  }
+  f.push_back({"satellite", c.moon ? std::to_string(c.moon) : "", false});
+  f.push_back({"name", c.moon ? satelliteName(c.moon) : "Great Red Spot", true});
+  f.push_back({"kind", c.kind, true});
+  f.push_back({"edge", c.edge, true});
+  f.push_back({"event", c.event, true});
+  f.push_back({"code", c.code, true});
+  f.push_back({"observable", c.observable ? "true" : "false", false});
   if (h.mutual) {
     const auto text = [&](const std::string& value) {
       return Field{"", m ? value : "", m != nullptr};
@@ -233,13 +248,11 @@ std::vector<Field> fieldsOf(const Row& r, const Heading& h) {
     };
     f.push_back(named("occulter", text(m ? std::to_string(m->occulter) : "")));
     f.back().quoted = false;
-    f.push_back(named("first_contact_utc", text(m ? civil::isoUtc(r.firstUtcSeconds) : "")));
-    f.push_back(named("last_contact_utc", text(m ? civil::isoUtc(r.lastUtcSeconds) : "")));
+    f.push_back(named("first_contact_utc", text(m ? civil::isoUtc(first) : "")));
+    f.push_back(named("last_contact_utc", text(m ? civil::isoUtc(last) : "")));
     if (h.zoneGiven) {
-      f.push_back(named("first_contact_local",
-                        text(m ? civil::isoLocal(r.firstUtcSeconds, r.offset) : "")));
-      f.push_back(
-          named("last_contact_local", text(m ? civil::isoLocal(r.lastUtcSeconds, r.offset) : "")));
+      f.push_back(named("first_contact_local", text(m ? civil::isoLocal(first, r.offset) : "")));
+      f.push_back(named("last_contact_local", text(m ? civil::isoLocal(last, r.offset) : "")));
     }
     f.push_back(named("type", text(m ? std::string(mutual::typeName(m->type)) : "")));
     f.push_back({"magnitude", m ? number(m->magnitude, 3) : "", false});
@@ -248,8 +261,9 @@ std::vector<Field> fieldsOf(const Row& r, const Heading& h) {
     f.push_back(named("hidden_by", text(m ? hiddenWords(*m).substr(m->hiddenBy ? 2 : 0) : "")));
   }
   if (h.siteGiven) {
-    f.push_back({"jupiter_altitude_deg", number(r.jupiterAltitudeDegrees, 3), false});
-    f.push_back({"sun_altitude_deg", number(r.sunAltitudeDegrees, 3), false});
+    const observer::Altitudes a = r.altitudes.value_or(observer::Altitudes{});
+    f.push_back({"jupiter_altitude_deg", number(a.jupiterDegrees, 3), false});
+    f.push_back({"sun_altitude_deg", number(a.sunDegrees, 3), false});
     f.push_back({"visible", r.visible ? "true" : "false", false});
   }
   return f;
@@ -376,38 +390,19 @@ class IcsWriter final : public Writer {
   }
 
   void add(const Row& r) override {
-    if (r.mutual) {
-      emitMutual(r);
-      return;
-    }
-    if (r.redSpot) {
-      emitRedSpot(r);
-      return;
-    }
-    const std::size_t moon = static_cast<std::size_t>(r.event.moon), kind = index(r.event.kind);
-    auto& open = open_[moon][kind];
-    auto& unlisted = leftOutStart_[moon][kind];
-    if (r.event.edge == Edge::Start) {
-      if (open) emit(&*open, nullptr);
-      open = r;
-      unlisted.reset();
-      return;
-    }
-    if (open) {
-      emit(&*open, &r);
-      open.reset();
-    } else {
-      emit(nullptr, &r, unlisted ? &*unlisted : nullptr);
-    }
-    unlisted.reset();
+    std::visit(Overloaded{[&](const Event& e) { addPhenomenon(r, e); },
+                          [&](const mutual::MutualEvent& m) { emitMutual(r, m); },
+                          [&](const observer::RedSpotTransit&) { emitRedSpot(r); }},
+               r.happening);
   }
 
   // An edge not listed: a start is kept to be named by its end's event; an
   // end closes the open phenomenon, naming itself.
   void leftOut(const Row& r) override {
-    if (r.mutual || r.redSpot) return;
-    const std::size_t moon = static_cast<std::size_t>(r.event.moon), kind = index(r.event.kind);
-    if (r.event.edge == Edge::Start) {
+    const Event* e = std::get_if<Event>(&r.happening);
+    if (!e) return;
+    const std::size_t moon = static_cast<std::size_t>(e->moon), kind = index(e->kind);
+    if (e->edge == Edge::Start) {
       if (open_[moon][kind]) emit(&*open_[moon][kind], nullptr);
       open_[moon][kind].reset();
       leftOutStart_[moon][kind] = r;
@@ -437,57 +432,35 @@ class IcsWriter final : public Writer {
  private:
   std::string when(const Row& r) const {
     if (!h_.zoneGiven) return civil::isoUtc(r.utcSeconds).substr(11, 8) + " UTC";
-    const civil::DateTime local = civil::dateTimeOf(r.utcSeconds + r.offset.seconds);
-    return hms(local) + " " + r.offset.abbreviation;
+    const civil::DateTime local = civil::localTime(r.utcSeconds, r.offset).date;
+    return civil::clockTime(local) + " " + r.offset.abbreviation;
   }
 
-  std::string about(const Row& r) const {
-    const Event& e = r.event;
-    std::string s = eventWords(e.kind, e.edge) + " (" + shortCode(e) + ") at " + when(r);
-    if (r.hasAltitudes) {
-      s += ": Jupiter " + number(r.jupiterAltitudeDegrees, 1) + " deg, Sun " +
-           number(r.sunAltitudeDegrees, 1) + " deg";
-      if (!r.visible) s += ", not visible from the site";
+  // A phenomenon is one calendar event from its start to its end.
+  void addPhenomenon(const Row& r, const Event& e) {
+    const std::size_t moon = static_cast<std::size_t>(e.moon), kind = index(e.kind);
+    auto& open = open_[moon][kind];
+    auto& unlisted = leftOutStart_[moon][kind];
+    if (e.edge == Edge::Start) {
+      if (open) emit(&*open, nullptr);
+      open = r;
+      unlisted.reset();
+      return;
     }
-    if (!e.observable) s += ", hidden";
-    return s;
-  }
-
-  void emitMutual(const Row& r) {
-    const mutual::MutualEvent& m = *r.mutual;
-    const auto at = [&](std::int64_t utc) {
-      if (!h_.zoneGiven) return civil::isoUtc(utc).substr(11, 8) + " UTC";
-      return hms(civil::dateTimeOf(utc + r.offset.seconds)) + " " + r.offset.abbreviation;
-    };
-    std::string description =
-        mutualWords(m) + " (" + m.code() + "), " + std::string(mutual::typeName(m.type)) +
-        ". First contact " + at(r.firstUtcSeconds) + ", maximum " + at(r.utcSeconds) +
-        ", last contact " + at(r.lastUtcSeconds) + ".\nMagnitude " + number(m.magnitude, 3) +
-        ", light drop " + number(100 * m.lightDrop, 1) + " %, " + number(m.targetDistanceRadii, 2) +
-        " radii from Jupiter's centre.";
-    if (r.hasAltitudes) {
-      description += "\nAt maximum: Jupiter " + number(r.jupiterAltitudeDegrees, 1) + " deg, Sun " +
-                     number(r.sunAltitudeDegrees, 1) + " deg";
-      if (!r.visible) description += ", not visible from the site";
-      description += ".";
+    if (open) {
+      emit(&*open, &r);
+      open.reset();
+    } else {
+      emit(nullptr, &r, unlisted ? &*unlisted : nullptr);
     }
-    if (!m.observable()) description += "\nHidden" + hiddenWords(m) + ".";
-    icsLine(out_, "BEGIN:VEVENT");
-    icsLine(out_, "UID:" + m.code() + "." + icsTime(r.utcSeconds) + "@galilean");
-    icsLine(out_, "DTSTAMP:" + stamp_);
-    icsLine(out_, "DTSTART:" + icsTime(r.firstUtcSeconds));
-    icsLine(out_, "DTEND:" + icsTime(r.lastUtcSeconds));
-    icsLine(out_, "SUMMARY:" + icsText(mutualWords(m) + " (" + m.code() + ")"));
-    icsLine(out_, "DESCRIPTION:" + icsText(description));
-    icsLine(out_, "TRANSP:TRANSPARENT");
-    icsLine(out_, "END:VEVENT");
+    unlisted.reset();
   }
 
   void emitRedSpot(const Row& r) {
     std::string description = "The Great Red Spot on Jupiter's central meridian at " + when(r);
-    if (r.hasAltitudes) {
-      description += ": Jupiter " + number(r.jupiterAltitudeDegrees, 1) + " deg, Sun " +
-                     number(r.sunAltitudeDegrees, 1) + " deg";
+    if (r.altitudes) {
+      description += ": Jupiter " + number(r.altitudes->jupiterDegrees, 1) + " deg, Sun " +
+                     number(r.altitudes->sunDegrees, 1) + " deg";
       if (!r.visible) description += ", not visible from the site";
     }
     description += ".";
@@ -501,11 +474,54 @@ class IcsWriter final : public Writer {
     icsLine(out_, "END:VEVENT");
   }
 
+  std::string about(const Row& r) const {
+    const Event& e = std::get<Event>(r.happening);
+    std::string s = eventWords(e.kind, e.edge) + " (" + shortCode(e) + ") at " + when(r);
+    if (r.altitudes) {
+      s += ": Jupiter " + number(r.altitudes->jupiterDegrees, 1) + " deg, Sun " +
+           number(r.altitudes->sunDegrees, 1) + " deg";
+      if (!r.visible) s += ", not visible from the site";
+    }
+    if (!e.observable) s += ", hidden";
+    return s;
+  }
+
+  void emitMutual(const Row& r, const mutual::MutualEvent& m) {
+    const std::int64_t first = civil::secondsOf(m.firstContact);
+    const std::int64_t last = civil::secondsOf(m.lastContact);
+    const auto at = [&](std::int64_t utc) {
+      if (!h_.zoneGiven) return civil::isoUtc(utc).substr(11, 8) + " UTC";
+      return civil::clockTime(civil::localTime(utc, r.offset).date) + " " + r.offset.abbreviation;
+    };
+    std::string description = mutualWords(m) + " (" + m.code() + "), " +
+                              std::string(mutual::typeName(m.type)) + ". First contact " +
+                              at(first) + ", maximum " + at(r.utcSeconds) + ", last contact " +
+                              at(last) + ".\nMagnitude " + number(m.magnitude, 3) +
+                              ", light drop " + number(100 * m.lightDrop, 1) + " %, " +
+                              number(m.targetDistanceRadii, 2) + " radii from Jupiter's centre.";
+    if (r.altitudes) {
+      description += "\nAt maximum: Jupiter " + number(r.altitudes->jupiterDegrees, 1) +
+                     " deg, Sun " + number(r.altitudes->sunDegrees, 1) + " deg";
+      if (!r.visible) description += ", not visible from the site";
+      description += ".";
+    }
+    if (!m.observable()) description += "\nHidden" + hiddenWords(m) + ".";
+    icsLine(out_, "BEGIN:VEVENT");
+    icsLine(out_, "UID:" + m.code() + "." + icsTime(r.utcSeconds) + "@galilean");
+    icsLine(out_, "DTSTAMP:" + stamp_);
+    icsLine(out_, "DTSTART:" + icsTime(first));
+    icsLine(out_, "DTEND:" + icsTime(last));
+    icsLine(out_, "SUMMARY:" + icsText(mutualWords(m) + " (" + m.code() + ")"));
+    icsLine(out_, "DESCRIPTION:" + icsText(description));
+    icsLine(out_, "TRANSP:TRANSPARENT");
+    icsLine(out_, "END:VEVENT");
+  }
+
   // `other` is the edge of the phenomenon that is not listed, when it lies
   // within the span.
   void emit(const Row* start, const Row* end, const Row* other = nullptr) {
     const Row& any = start ? *start : *end;
-    const Event& e = any.event;
+    const Event& e = std::get<Event>(any.happening);
     const std::string name = satelliteName(e.moon);
     const std::string what = e.kind == Kind::Shadow ? "shadow transit" : kindName(e.kind);
     const std::string code = std::string(satelliteNumeral(e.moon)) + "." + kindCode(e.kind);
@@ -585,6 +601,49 @@ std::string mutualWords(const mutual::MutualEvent& e) {
   return std::string(satelliteName(e.occulter)) +
          (e.kind == mutual::Kind::Occultation ? " occults " : " eclipses ") +
          satelliteName(e.target);
+}
+
+std::string describeSite(const observer::Site& s) {
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, "%.3f %c, %.3f %c, %.0f m", std::fabs(s.latitudeDegrees),
+                s.latitudeDegrees < 0 ? 'S' : 'N', std::fabs(s.longitudeDegrees),
+                s.longitudeDegrees < 0 ? 'W' : 'E', s.heightMetres);
+  return buffer;
+}
+
+namespace {
+
+// "2027-01-05 22:30:00 CET"
+std::string describeInstant(theory::Instant t, const civil::Zone& zone) {
+  const civil::LocalTime local = civil::localTime(civil::secondsOf(t), zone);
+  return civil::isoDate(local.date) + " " + civil::clockTime(local.date) + " " +
+         local.offset.abbreviation;
+}
+
+}  // namespace
+
+Heading headingOf(const almanac::Request& request, const theory::Theory& theory, bool zoneGiven) {
+  Heading h;
+  h.from = describeInstant(request.from, request.zone);
+  h.to = describeInstant(request.until, request.zone);
+  h.zone = request.zone.name();
+  h.zoneGiven = zoneGiven;
+  h.siteGiven = request.site.has_value();
+  if (request.site) h.site = describeSite(*request.site);
+  h.minAltitudeDegrees = request.minAltitudeDegrees;
+  h.maxSunAltitudeDegrees = request.maxSunAltitudeDegrees;
+  h.all = request.all;
+  h.theory = std::string(theory.name());
+  h.mutual = request.wantsMutual();
+  return h;
+}
+
+std::optional<Format> formatNamed(std::string_view name) {
+  if (name == "text") return Format::Text;
+  if (name == "csv") return Format::Csv;
+  if (name == "json") return Format::Json;
+  if (name == "ics") return Format::Ics;
+  return std::nullopt;
 }
 
 std::unique_ptr<Writer> makeWriter(Format format, const Heading& heading, std::ostream& out) {

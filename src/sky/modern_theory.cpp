@@ -37,9 +37,9 @@
 #include <limits>
 #include <numbers>
 
+#include "calendar/time_scales.h"
 #include "sky/fast_sincos.h"
 #include "sky/l12.h"
-#include "sky/time_scales.h"
 
 namespace galilean::sky {
 
@@ -312,7 +312,7 @@ struct Frame {
 Frame frameAt(theory::Instant t) {
   Frame f;
   f.geometry.instant = t;
-  f.geometry.julianDayTT = julianDayTT(t);
+  f.geometry.julianDayTT = calendar::julianDayTT(t);
   const double now = f.geometry.julianDayTT - ERFA_DJ00;
   const Vec3 earth = earthAt(now).positionAU;
   // Jupiter's light time: first along its motion at the observation, from
@@ -448,6 +448,10 @@ theory::Instant ModernTheory::firstInstant() const {
 
 theory::Instant ModernTheory::lastInstant() const {
   return theory::instantFromJulianDay(l12LastJulianDayTT() - 1);
+}
+
+double ModernTheory::jupiterDistanceAU(theory::Instant t) const {
+  return norm(geometry(t).earthToJupiterAU);
 }
 
 theory::Configuration ModernTheory::at(theory::Instant t) const {

@@ -9,14 +9,14 @@
 
 #include "mutual/finder.h"
 #include "sky/modern_theory.h"
-#include "sky/time_scales.h"
+#include "calendar/time_scales.h"
 
 namespace {
 
 using galilean::mutual::Kind;
 using galilean::mutual::MutualFinder;
 using galilean::mutual::Type;
-using galilean::sky::instantFromCalendar;
+using galilean::calendar::instantFromCalendar;
 using galilean::sky::ModernTheory;
 using galilean::theory::Instant;
 

@@ -104,6 +104,10 @@ struct ViewRequest {
   // by it, so that north on the picture is the sky's.  Nothing: drawn along
   // Jupiter's axis, as the theory gives it.
   std::optional<double> poleAngleDegrees;
+  // Zoomed on the disk, about ten radii across, the moons and the shadows to
+  // scale (for transits and shadows); else the wide view of 60 radii with the
+  // moons as marks.
+  bool zoomDisk = false;
   // A note for the caption's second line ("seen from the southern hemisphere").
   std::string note;
 };

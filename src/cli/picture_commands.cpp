@@ -31,7 +31,8 @@ constexpr const char* kChartSynopsis =
     "at each day's 0h in the zone.";
 
 constexpr const char* kViewSynopsis =
-    "usage: galilean view [--at WHEN] [--tz ZONE] [--orientation sky|inverted|mirrored]\n"
+    "usage: galilean view [--at WHEN] [--zoom wide|disk] [--tz ZONE]\n"
+    "                     [--orientation sky|inverted|mirrored]\n"
     "                     [--theory modern|classic] [--output FILE.svg|.pdf|.png]\n"
     "                     [--format svg|pdf|png] [--width PX]\n"
     "\n"
@@ -54,7 +55,7 @@ constexpr int kSecondsPerDay = 86400;
 
 struct PictureOptions {
   std::string when, days, tz, orientation, theory{almanac::defaultTheoryName()};
-  std::string output, format, width, paper = "a4";
+  std::string output, format, width, paper = "a4", zoom = "wide";
 };
 
 std::optional<charts::Format> formatNamed(const std::string& name) {
@@ -332,6 +333,7 @@ int runView(const PictureOptions& o) {
   request.instant = civil::instantOf(atUtc);
   request.orientation = orientationNamed(o.orientation);
   request.width = widthOf(o, request.width);
+  request.zoomDisk = o.zoom == "disk";
   const civil::LocalTime local = civil::localTime(atUtc, zone);
   request.caption = civil::isoDate(local.date) + " " +
                     clockText(local.date, local.offset.abbreviation) + zoneSuffix(zone);
@@ -400,6 +402,10 @@ void addViewCommand(CLI::App& app, Action& action) {
                  kViewSynopsis, kFooter);
   auto o = std::make_shared<PictureOptions>();
   addValue(*sub, "--at", o->when, "WHEN", whenHelp("the instant (default: now)", false));
+  addValue(*sub, "--zoom", o->zoom, "NAME",
+           "wide (default: 60 radii across, the moons as enlarged marks) or disk (about ten radii "
+           "across, the moons and their shadows to scale, for transits and shadows)")
+      ->check(CLI::IsMember({"wide", "disk"}).name("NAME"));
   addCommonOptions(*sub, *o,
                    "the picture's file, its format by its extension (.svg, .pdf, .png); - is "
                    "standard output, with --format (default view.png, or the --format's "

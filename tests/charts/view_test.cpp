@@ -189,5 +189,32 @@ TEST(View, ThePoleAngleTurnsTheBeltsAndTheMoons) {
   }
 }
 
+// Zoomed on the disk the moons are to scale and where their offsets put
+// them: Io in transit on the disk (2024 January 16, 18:15 UT) drawn at its
+// offset, as large as its 1822 km.
+TEST(View, ZoomedOnTheDiskTheMoonsAreToScaleWhereTheyAre) {
+  ViewRequest r = viewOfJanuary16(Format::kPng);
+  r.zoomDisk = true;
+  r.width = 2000;
+  const theory::Configuration c = classic().at(r.instant);
+  ASSERT_LT(std::hypot(c.moon[1].X, c.moon[1].Y), 1.0);  // Io on the disk
+  const PngImage image = decodePng(render(r));
+  ASSERT_TRUE(image.ok()) << image.error;
+  const ViewFrame frame = viewFrame(r);
+  EXPECT_NEAR(frame.unitsPerRadius, 200, 1e-9);  // ten radii across 2000 pixels
+  const Centroid io = moonCentroid(image, 1);
+  ASSERT_GT(io.pixels, 0);
+  EXPECT_NEAR((io.x - frame.centreX) / frame.unitsPerRadius, c.moon[1].X, 0.01);
+  EXPECT_NEAR((frame.centreY - io.y) / frame.unitsPerRadius, c.moon[1].Y, 0.01);
+  // Its disk: radius 0.02548 of Jupiter's, 5.1 pixels here, its fill inside the outline.
+  const double radius = 0.02548 * frame.unitsPerRadius;
+  EXPECT_NEAR(io.pixels, std::numbers::pi * radius * radius,
+              0.5 * std::numbers::pi * radius * radius);
+  // The wide view draws Io as a mark far larger than its size.
+  r.zoomDisk = false;
+  const PngImage wide = decodePng(render(r));
+  EXPECT_GT(moonCentroid(wide, 1).pixels, 0);
+}
+
 }  // namespace
 }  // namespace galilean::charts::testing

@@ -222,7 +222,7 @@ class ViewDrawing {
     }
     // Zoomed, a moon beyond the picture is named in a line of its own.
     const auto inside = [&](double px, double py) {
-      return px > 0 && px < kWidthUnits && py > 80 && py < kHeightUnits;
+      return !r_.zoomDisk || (px > 0 && px < kWidthUnits && py > 80 && py < kHeightUnits);
     };
     std::string outside;
     for (std::size_t i = 1; i <= theory::kMoonCount; ++i) {

@@ -60,12 +60,26 @@ Result<MadeTheory> makeTheory(std::string_view name) {
 }
 
 std::string rangeOf(const theory::Theory& theory) {
-  const auto dateOf = [](theory::Instant t) {
-    return civil::isoDate(civil::dateTimeOf(civil::secondsOf(t)));
+  // A range of whole days by its dates; else by its instants to the minute,
+  // rounded inwards, so that every instant the text names is covered.
+  const std::int64_t first = civil::secondsOf(theory.firstInstant());
+  const std::int64_t last = civil::secondsOf(theory.lastInstant());
+  const auto atMidnight = [](std::int64_t utc) {
+    const civil::DateTime d = civil::dateTimeOf(utc);
+    return d.hour == 0 && d.minute == 0 && d.second == 0;
   };
-  // The last instant closes the range: its date is that of the second before.
-  return dateOf(theory.firstInstant()) + " to " +
-         dateOf(civil::instantOf(civil::secondsOf(theory.lastInstant()) - 1));
+  if (atMidnight(first) && atMidnight(last)) {
+    // The last instant closes the range: its date is that of the second before.
+    return civil::isoDate(civil::dateTimeOf(first)) + " to " +
+           civil::isoDate(civil::dateTimeOf(last - 1));
+  }
+  const auto toTheMinute = [](std::int64_t utc) {
+    const std::string iso = civil::isoUtc(utc);  // ...THH:MM:SSZ
+    return iso.substr(0, iso.size() - 4) + "Z";
+  };
+  const auto floorMinute = [](std::int64_t utc) { return utc - (((utc % 60) + 60) % 60); };
+  // One second inwards first: an instant is rounded to its nearest second.
+  return toTheMinute(floorMinute(first + 1 + 59)) + " to " + toTheMinute(floorMinute(last - 1));
 }
 
 std::optional<std::string> outsideRange(const theory::Theory& theory, theory::Instant from,

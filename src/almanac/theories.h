@@ -40,7 +40,9 @@ std::string theoriesHelp();
 
 Result<MadeTheory> makeTheory(std::string_view name);
 
-// "1130-04-11 to 2762-09-24": a theory's range in the program's calendar.
+// A theory's range in the program's calendar: "-9998-01-01 to 9998-12-31"
+// for one of whole days, else its first and last minutes within it,
+// "1130-03-29T11:32Z to 2762-09-26T15:21Z".
 std::string rangeOf(const theory::Theory& theory);
 
 // Nothing when [from, until] lies within the theory's range; otherwise one

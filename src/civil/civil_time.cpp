@@ -54,8 +54,10 @@ void gregorianOfDays(std::int64_t z, int& year, int& month, int& day) {
   year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
 }
 
+// "%02d", without printf for the usual 0 to 99 (every time of a table).
 std::string twoDigits(int n) {
-  char buffer[8];
+  if (n >= 0 && n <= 99) return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+  char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%02d", n);
   return buffer;
 }

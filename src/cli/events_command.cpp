@@ -109,6 +109,9 @@ void parseKinds(const std::string& kinds, const Observer& ob, bool byDefault,
   }
 }
 
+// The longest span --days takes (some 27 000 years).
+constexpr double kLongestSpanDays = 1e7;
+
 // The span: --from (default now), then --to or --days (default 30).
 void parseSpan(const Options& o, const CLI::App& app, almanac::Request& request) {
   request.from = civil::instantOf(civil::secondsNow());
@@ -120,8 +123,12 @@ void parseSpan(const Options& o, const CLI::App& app, almanac::Request& request)
       throw BadInput{"--to: the span ends before it starts"};
   } else if (app.count("--days")) {
     const auto n = parseNumber(o.days);
-    if (!n || !(*n > 0) || *n > 1e7)
+    if (!n || !(*n > 0))
       throw BadInput{"--days: '" + o.days + "' is not a positive number of days"};
+    if (*n > kLongestSpanDays) {
+      throw BadInput{"--days: '" + o.days + "' is longer than the longest span, " +
+                     std::to_string(static_cast<long>(kLongestSpanDays)) + " days"};
+    }
     request.until.dayCount = request.from.dayCount + *n;
   }
 }
@@ -198,6 +205,9 @@ int runEvents(const Options& o, const CLI::App& app) {
     progress.done();
   }
   writer->finish();
+  if (const std::string note = writer->note(); !note.empty()) {
+    std::cerr << "galilean: " << note << "\n";
+  }
   return output.finish();
 }
 

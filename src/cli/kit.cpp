@@ -101,7 +101,11 @@ observer::Site siteOption(const std::string& text, const std::string& what) {
 }
 
 std::optional<double> parseNumber(const std::string& s) {
-  if (s.empty() || std::isspace(static_cast<unsigned char>(s.front()))) return std::nullopt;
+  // Decimal notation only: digits, a point, a sign, an exponent (no
+  // hexadecimal, "inf" or "nan", which strtod would take).
+  if (s.empty() || s.find_first_not_of("0123456789.+-eE") != std::string::npos) {
+    return std::nullopt;
+  }
   char* end = nullptr;
   errno = 0;
   const double v = std::strtod(s.c_str(), &end);
@@ -135,6 +139,7 @@ std::vector<std::string> splitList(const std::string& s) {
 }
 
 Output::Output(const std::string& path) {
+  if (path.empty()) throw BadInput{"--output needs a path"};
   if (path != "-") file_.emplace(path);
 }
 

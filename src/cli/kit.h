@@ -69,7 +69,8 @@ almanac::MadeTheory theoryOption(const std::string& name);
 // LAT,LON[,HEIGHT_M]
 observer::Site siteOption(const std::string& text, const std::string& what = "--site");
 
-// A decimal number, finite, with no blanks around it.
+// A decimal number, finite, with no blanks around it: in decimal notation
+// (an exponent allowed), never hexadecimal.
 std::optional<double> parseNumber(const std::string& text);
 // A whole number in decimal digits within [low, high].
 std::optional<int> parseCount(const std::string& text, int low, int high);

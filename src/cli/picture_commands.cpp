@@ -56,6 +56,7 @@ constexpr int kSecondsPerDay = 86400;
 struct PictureOptions {
   std::string when, days, tz, orientation, theory{almanac::defaultTheoryName()};
   std::string output, format, width, paper = "a4", zoom = "wide";
+  bool whenGiven = false, outputGiven = false;  // an empty value is refused, not the default
 };
 
 std::optional<charts::Format> formatNamed(const std::string& name) {
@@ -115,7 +116,8 @@ struct PictureFile {
 };
 
 PictureFile pictureFileOf(const PictureOptions& o, const std::string& defaultStem) {
-  if (o.output.empty()) {
+  if (o.outputGiven && o.output.empty()) throw BadInput{"--output needs a path"};
+  if (!o.outputGiven) {
     const charts::Format format = o.format.empty() ? charts::Format::kPng : *formatNamed(o.format);
     return {defaultStem + "." + extensionOf(format), format};
   }
@@ -206,7 +208,7 @@ struct ChartSpan {
 
 ChartSpan chartSpanOf(const PictureOptions& o, const civil::Zone& zone) {
   ChartSpan span;
-  if (!o.when.empty()) {
+  if (o.whenGiven) {
     span.startUtc = civil::secondsOf(whenOption("--from", o.when, zone));
   } else {
     const civil::DateTime today = civil::localTime(civil::secondsNow(), zone).date;
@@ -328,7 +330,7 @@ int runChart(const PictureOptions& o) {
 int runView(const PictureOptions& o) {
   const civil::Zone zone = zoneFor(o.tz);
   std::int64_t atUtc = civil::secondsNow();
-  if (!o.when.empty()) atUtc = civil::secondsOf(whenOption("--at", o.when, zone));
+  if (o.whenGiven) atUtc = civil::secondsOf(whenOption("--at", o.when, zone));
   charts::ViewRequest request;
   request.instant = civil::instantOf(atUtc);
   request.orientation = orientationNamed(o.orientation);
@@ -391,7 +393,9 @@ void addChartCommand(CLI::App& app, Action& action) {
                    "inch); SVG and PDF are a page of --paper");
   addValue(*sub, "--paper", o->paper, "NAME", "the page: a4 (default) or letter")
       ->check(CLI::IsMember({"a4", "letter"}).name("NAME"));
-  sub->callback([&action, o]() {
+  sub->callback([&action, o, sub]() {
+    o->whenGiven = sub->count("--from") > 0;
+    o->outputGiven = sub->count("--output") > 0;
     action = [o]() { return runCommand("galilean chart", [&] { return runChart(*o); }); };
   });
 }
@@ -412,7 +416,9 @@ void addViewCommand(CLI::App& app, Action& action) {
                    "extension, in the working folder)",
                    "width in pixels for a PNG, in points for SVG and PDF, 200 to 5000 (default "
                    "1200); the height is 0.4 of it");
-  sub->callback([&action, o]() {
+  sub->callback([&action, o, sub]() {
+    o->whenGiven = sub->count("--at") > 0;
+    o->outputGiven = sub->count("--output") > 0;
     action = [o]() { return runCommand("galilean view", [&] { return runView(*o); }); };
   });
 }

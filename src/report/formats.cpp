@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <string_view>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -38,10 +41,31 @@ const char* edgeCode(Kind kind, Edge edge) {
   return edge == Edge::Start ? "D" : "R";
 }
 
+// The numbers and columns of the tables are written without printf, whose
+// parsing of its format was the larger part of a table's cost: std::to_chars
+// gives the digits printf's %.Nf gives (both round the exact binary value).
+
+// `value` with `decimals` digits after the point, right-aligned in `width`
+// columns (never cut): printf's "%W.Nf".
+void appendFixed(std::string& out, double value, int decimals, std::size_t width = 0) {
+  char buffer[352];  // the longest double in fixed notation, with 9 decimals
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  const std::size_t length = error == std::errc{} ? static_cast<std::size_t>(end - buffer) : 0;
+  if (length < width) out.append(width - length, ' ');
+  out.append(buffer, length);
+}
+
+// `text` left-aligned in `width` columns (never cut): printf's "%-Ws".
+void appendPadded(std::string& out, std::string_view text, std::size_t width) {
+  out += text;
+  if (text.size() < width) out.append(width - text.size(), ' ');
+}
+
 std::string number(double value, int decimals) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  return buffer;
+  std::string out;
+  appendFixed(out, value, decimals);
+  return out;
 }
 
 const char* weekdayName(int weekday) {
@@ -126,26 +150,35 @@ class TextWriter final : public Writer {
  private:
   // A line of the table: its text, then the two altitudes when a site is
   // given, without trailing blanks.
-  void writeLine(const char* start, const Row& r) {
-    std::string text = start;
+  void writeLine(std::string text, const Row& r) {
     if (r.altitudes) {
-      char altitudes[32];
-      std::snprintf(altitudes, sizeof altitudes, "%6.1f%6.1f", r.altitudes->jupiterDegrees,
-                    r.altitudes->sunDegrees);
-      text += altitudes;
+      appendFixed(text, r.altitudes->jupiterDegrees, 1, 6);
+      appendFixed(text, r.altitudes->sunDegrees, 1, 6);
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    out_ << text << "\n";
+    text += '\n';
+    out_ << text;
   }
 
   void addPhenomenon(const Row& r, const Event& e, const civil::DateTime& local) {
     const char mark = !e.observable ? '*' : !r.visible ? '-' : ' ';
-    char line[160];
-    std::snprintf(line, sizeof line, "%c %s %-5s  %-3s %-8s  %-25s  %-8s", mark,
-                  civil::clockTime(local).c_str(), r.offset.abbreviation.c_str(),
-                  satelliteNumeral(e.moon), satelliteName(e.moon),
-                  eventWords(e.kind, e.edge).c_str(), shortCode(e).c_str());
-    writeLine(line, r);
+    // "%c %s %-5s  %-3s %-8s  %-25s  %-8s"
+    std::string line;
+    line.reserve(96);
+    line += mark;
+    line += ' ';
+    line += civil::clockTime(local);
+    line += ' ';
+    appendPadded(line, r.offset.abbreviation, 5);
+    line += "  ";
+    appendPadded(line, satelliteNumeral(e.moon), 3);
+    line += ' ';
+    appendPadded(line, satelliteName(e.moon), 8);
+    line += "  ";
+    appendPadded(line, eventWords(e.kind, e.edge), 25);
+    line += "  ";
+    appendPadded(line, shortCode(e), 8);
+    writeLine(std::move(line), r);
   }
 
   void addRedSpot(const Row& r, const civil::DateTime& local) {
@@ -378,6 +411,13 @@ std::string icsTime(std::int64_t utcSeconds) {
   return out;
 }
 
+// iCalendar's dates have four digits and no sign: years 1 to 9999 of the
+// Gregorian calendar.
+bool icsCanHold(std::int64_t utcSeconds) {
+  const int year = civil::dateTimeOf(utcSeconds, civil::Calendar::Gregorian).year;
+  return year >= 1 && year <= 9999;
+}
+
 class IcsWriter final : public Writer {
  public:
   IcsWriter(const Heading& h, std::ostream& out, std::int64_t nowUtcSeconds)
@@ -427,6 +467,12 @@ class IcsWriter final : public Writer {
               [](const Row& a, const Row& b) { return a.utcSeconds < b.utcSeconds; });
     for (const Row& r : rest) emit(&r, nullptr);
     icsLine(out_, "END:VCALENDAR");
+  }
+
+  std::string note() const override {
+    if (left_ == 0) return {};
+    return "iCalendar holds the years 1 to 9999 only: " + std::to_string(left_) +
+           (left_ == 1 ? " event" : " events") + " outside them left out";
   }
 
  private:
@@ -506,6 +552,10 @@ class IcsWriter final : public Writer {
       description += ".";
     }
     if (!m.observable()) description += "\nHidden" + hiddenWords(m) + ".";
+    if (!icsCanHold(first) || !icsCanHold(last)) {
+      ++left_;
+      return;
+    }
     icsLine(out_, "BEGIN:VEVENT");
     icsLine(out_, "UID:" + m.code() + "." + icsTime(r.utcSeconds) + "@galilean");
     icsLine(out_, "DTSTAMP:" + stamp_);
@@ -540,6 +590,10 @@ class IcsWriter final : public Writer {
       if (!start) description += "\nIt started before the span of this calendar.";
       if (!end) description += "\nIt ends after the span of this calendar.";
     }
+    if (!icsCanHold(any.utcSeconds) || (end && !icsCanHold(end->utcSeconds))) {
+      ++left_;
+      return;
+    }
 
     icsLine(out_, "BEGIN:VEVENT");
     icsLine(out_, "UID:" + code + (start ? "" : std::string(".") + edgeCode(e.kind, Edge::End)) +
@@ -559,6 +613,7 @@ class IcsWriter final : public Writer {
   std::array<std::array<std::optional<Row>, events::kKindCount>, theory::kMoonCount + 1> open_{};
   std::array<std::array<std::optional<Row>, events::kKindCount>, theory::kMoonCount + 1>
       leftOutStart_{};
+  long left_ = 0;  // events outside the years iCalendar can hold
 };
 
 }  // namespace

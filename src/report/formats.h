@@ -58,6 +58,9 @@ class Writer {
   // that joins the edges of a phenomenon says when that edge was.
   virtual void leftOut(const Row&) {}
   virtual void finish() = 0;
+  // After finish(): a line for standard error about what the format could
+  // not hold (empty when it held everything).
+  virtual std::string note() const { return {}; }
 };
 
 std::unique_ptr<Writer> makeWriter(Format format, const Heading& heading, std::ostream& out);

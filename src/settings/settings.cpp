@@ -67,8 +67,13 @@ std::optional<Settings> Settings::load(const std::string& path, std::string& err
   s.path_ = path;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    if (errno == ENOENT || !std::filesystem::exists(path)) return s;
-    error = path + ": " + std::strerror(errno);
+    const int reason = errno;
+    // No file (or a folder on its way that cannot be looked into, as when
+    // running as another user): no settings.  A file that is there but
+    // cannot be read is a fault.
+    std::error_code code;
+    if (reason == ENOENT || !std::filesystem::exists(path, code) || code) return s;
+    error = path + ": " + std::strerror(reason);
     return std::nullopt;
   }
   std::string text;

@@ -152,6 +152,20 @@ class CellCache {
     }
     return {{p[0], p[1], p[2]}, {v[0], v[1], v[2]}};
   }
+  // The position alone (the Earth's velocity is not asked for).
+  Vec3 positionAt(double dayTT) {
+    const double index = std::floor(dayTT / kNodeDays);
+    const std::array<Polynomial, 3>& c = cell(index);
+    const double s = dayTT / kNodeDays - index;
+    double p[3];
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      const Polynomial& a = c[axis];
+      double value = a[kTerms - 1];
+      for (std::size_t k = kTerms - 1; k-- > 0;) value = value * s + a[k];
+      p[axis] = value;
+    }
+    return {p[0], p[1], p[2]};
+  }
 
  private:
   static constexpr std::size_t kSlots = 32;
@@ -201,9 +215,9 @@ class CellCache {
   std::array<std::array<Polynomial, 3>, kSlots> cells_{};
 };
 
-StateVector earthAt(double dayTT) {
+Vec3 earthAt(double dayTT) {
   thread_local CellCache cache(earthFromErfa, true);
-  return cache.at(dayTT);
+  return cache.positionAt(dayTT);
 }
 
 StateVector jupiterAt(double dayTT) {
@@ -280,7 +294,11 @@ AlongView seenFromSun(const AlongView& v, double distance) {
   const double scale = distance / (distance - v.height);
   return {scale * v.offAxis, scale * v.radius, v.height};
 }
-double wrongSide(const AlongView& v) { return std::hypot(v.radius, v.height) - 1; }
+// (radius and height are a few hundred radii at most: the plain square root
+// neither overflows nor loses digits, at a fraction of std::hypot's cost.)
+double wrongSide(const AlongView& v) {
+  return std::sqrt(v.radius * v.radius + v.height * v.height) - 1;
+}
 
 std::int16_t stateCode(bool transit, bool occultation, bool shadowTransit, bool eclipse) {
   // A moon in front of the planet as seen from the Earth is sunward of it
@@ -314,7 +332,7 @@ Frame frameAt(theory::Instant t) {
   f.geometry.instant = t;
   f.geometry.julianDayTT = calendar::julianDayTT(t);
   const double now = f.geometry.julianDayTT - ERFA_DJ00;
-  const Vec3 earth = earthAt(now).positionAU;
+  const Vec3 earth = earthAt(now);
   // Jupiter's light time: first along its motion at the observation, from
   // which the Sun's pull bends its path over the light time (under an hour)
   // by about a kilometre (4 microseconds of light), then once from its place

@@ -349,10 +349,6 @@ int runInteractive(const Settings& settings) {
   // program before it can say so and write its dumps.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-  // Ctrl-C, SIGTERM and SIGHUP end a run as its end does, with the dumps of
-  // the screen it reached (the terminal front end installs its own handlers,
-  // which do the same).
-  platform::catchEndingSignals(platform::OnEndingSignal::Note);
 
   if (const std::string error = sameFileError(settings); !error.empty()) {
     return usageError(kCommand, error);
@@ -381,6 +377,11 @@ int runInteractive(const Settings& settings) {
     }
   }
 
+  // From here on Ctrl-C, SIGTERM and SIGHUP end a run as its end does, with
+  // the dumps of the screen it reached (the terminal front end installs its
+  // own handlers, which do the same).  Before, nothing is made that a signal
+  // could leave behind.
+  platform::catchEndingSignals(platform::OnEndingSignal::Note);
   FrontendKind chosen = FrontendKind::Headless;
   std::string frontendError;
   std::unique_ptr<console::Frontend> frontend =

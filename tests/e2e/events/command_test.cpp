@@ -54,7 +54,7 @@ TEST(EventsCommand, BadInputIsOneLineStatusTwoAndNoFile) {
       {{"--days", "inf"}, "'inf'"},
       {{"--output", ""}, "--output needs a path"},
       {{"--from", ""}, "--from: ''"},
-      {{"--tz", "right/Europe/Paris"}, "right/Europe/Paris"},
+      {{"--tz", "right/Europe/Paris"}, "counts leap seconds in its clock; use 'Europe/Paris'"},
       // The range's text names its first and last minutes, which the check keeps to.
       {{"--theory", "modern", "--from", "1130-03-29T11:31Z", "--days", "1"},
        "range, 1130-03-29T11:32Z to 2762-09-26T15:21Z"},

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "search/search.h"
+
 namespace galilean::observer {
 
 namespace {
@@ -22,27 +24,10 @@ Time firstCrossing(const std::vector<Crossing>& list, bool rising, Time after = 
   return std::nullopt;
 }
 
-// The instant of a maximum of f bracketed by [a, b] (golden section).
+// The instant of a maximum of f within [a, b].
 theory::Instant maximumOf(const std::function<double(theory::Instant)>& f, double a, double b) {
-  const double g = (std::sqrt(5.0) - 1) / 2;
-  double c = b - g * (b - a), d = a + g * (b - a);
-  double fc = f({c}), fd = f({d});
-  while (b - a > kToleranceDays) {
-    if (fc > fd) {
-      b = d;
-      d = c;
-      fd = fc;
-      c = b - g * (b - a);
-      fc = f({c});
-    } else {
-      a = c;
-      c = d;
-      fc = fd;
-      d = a + g * (b - a);
-      fd = f({d});
-    }
-  }
-  return {(a + b) / 2};
+  const auto negated = [&](double t) { return search::Point{t, -f({t})}; };
+  return {search::goldenSectionMinimum<search::Point>(negated, a, b, kToleranceDays).t};
 }
 
 }  // namespace
@@ -54,18 +39,10 @@ std::vector<Crossing> crossings(const std::function<double(theory::Instant)>& f,
   while (t0 < to.dayCount) {
     const double t1 = std::min(t0 + stepDays, to.dayCount), f1 = f({t1});
     if (std::isfinite(f0) && std::isfinite(f1) && (f0 < 0) != (f1 < 0)) {
-      // Bisection keeps the bracket; the crossings are few and the function cheap enough.
-      double a = t0, b = t1, fa = f0;
-      while (b - a > kToleranceDays) {
-        const double m = (a + b) / 2, fm = f({m});
-        if ((fm < 0) == (fa < 0)) {
-          a = m;
-          fa = fm;
-        } else {
-          b = m;
-        }
-      }
-      found.push_back({{(a + b) / 2}, f0 < 0});
+      const auto at = [&](double t) { return search::Point{t, f({t})}; };
+      const search::Point root =
+          search::illinois(at, search::Point{t0, f0}, search::Point{t1, f1}, kToleranceDays);
+      found.push_back({{root.t}, f0 < 0});
     }
     t0 = t1;
     f0 = f1;

@@ -97,15 +97,22 @@ struct Box {
 // taken, so that moons close together keep legible names.
 class LabelPlacer {
  public:
-  explicit LabelPlacer(Box planet) : taken_{planet} {}
+  // `reach`: how far above or below its dot a label may go (further on the
+  // zoomed disk, whose planet takes more room).  The caption's lines are
+  // taken from the start.
+  LabelPlacer(Box planet, double reach) : taken_{planet, Box{0, 0, kWidthUnits, 94}} {
+    for (double offset = 9; offset <= reach; offset += 15) {
+      offsets_.push_back(-offset);
+      offsets_.push_back(offset);
+    }
+  }
 
   void place(cairo_t* cr, double x, double y, const std::string& text, double size) {
-    static constexpr std::array<double, 8> kOffsets{-9, 9, -24, 24, -39, 39, -54, 54};
     detail::setFont(cr, size);
     const double width = detail::textWidth(cr, text);
     const double left = std::clamp(x - width / 2, 4.0, kWidthUnits - 4 - width);
     Box box{};
-    for (double offset : kOffsets) {
+    for (double offset : offsets_) {
       const double baseline = offset < 0 ? y + offset : y + offset + size * 0.75;
       box = Box{left - 1, baseline - size * 0.8, left + width + 1, baseline + size * 0.25};
       const bool free =
@@ -119,6 +126,7 @@ class LabelPlacer {
 
  private:
   std::vector<Box> taken_;
+  std::vector<double> offsets_;
 };
 
 class ViewDrawing {
@@ -204,7 +212,8 @@ class ViewDrawing {
 
   void moons(const theory::Configuration& c) {
     LabelPlacer labels(Box{kCentreXUnits - scale_ - 2, kCentreYUnits - scale_,
-                           kCentreXUnits + scale_ + 2, kCentreYUnits + scale_});
+                           kCentreXUnits + scale_ + 2, kCentreYUnits + scale_},
+                       r_.zoomDisk ? 189 : 54);
     // Zoomed, each moon and its shadow to scale; else marks larger than life.
     const auto moonDot = [&](std::size_t i) {
       return r_.zoomDisk ? std::max(kMoonRadii[i] * scale_, 1.0) : kMoonDotUnits;

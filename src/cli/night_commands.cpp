@@ -98,16 +98,16 @@ int runTonight(const TonightOptions& o, const CLI::App& app) {
       throw BadInput{"no site: give --site LAT,LON[,HEIGHT_M] or galilean config set site ..."};
     // The evening's date: --date, else the night now in progress or coming.
     std::int64_t now = civil::secondsNow();
-    if (!o.at.empty()) now = utcOf(whenOption("--at", o.at, zone));
+    if (app.count("--at")) now = utcOf(whenOption("--at", o.at, zone));
     civil::DateTime evening = civil::localTime(now, zone).date;
-    if (!o.date.empty())
+    if (app.count("--date"))
       evening = civil::localTime(utcOf(whenOption("--date", o.date, zone)), zone).date;
     const auto noonOf = [&](const civil::DateTime& d) {
       return zone.utcOfLocal(*civil::secondsAtDate(d.year, d.month, d.day) + kDay / 2);
     };
     const observer::Limits limits{ob.minAltitude, ob.maxSunAltitude};
     std::int64_t from = noonOf(evening);
-    if (o.date.empty() && now < from) {
+    if (!app.count("--date") && now < from) {
       // Before noon: the night that began yesterday, unless its sun has risen.
       const std::int64_t before = from - kDay;
       const auto previous =
@@ -228,7 +228,7 @@ int runNow(const NowOptions& o, const CLI::App& app) {
     const Observer ob = resolveObserver(app, o.observer);
     const civil::Zone& zone = ob.zone;
     theory::Instant at = civil::instantOf(civil::secondsNow());
-    if (!o.at.empty()) at = whenOption("--at", o.at, zone);
+    if (app.count("--at")) at = whenOption("--at", o.at, zone);
     const almanac::MadeTheory made = theoryOption(ob.theory);
     const theory::Theory* theory = made.theory.get();
     const theory::Instant ahead{at.dayCount + 2};

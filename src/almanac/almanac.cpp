@@ -4,17 +4,6 @@
 
 namespace galilean::almanac {
 
-namespace {
-
-template <typename... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <typename... F>
-Overloaded(F...) -> Overloaded<F...>;
-
-}  // namespace
-
 theory::Instant instantOf(const Happening& happening) {
   return std::visit(Overloaded{[](const events::Event& e) { return e.instant; },
                                [](const mutual::MutualEvent& m) { return m.maximum; }},

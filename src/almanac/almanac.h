@@ -24,6 +24,15 @@ namespace galilean::almanac {
 // mutual event of two moons (placed at its maximum).
 using Happening = std::variant<events::Event, mutual::MutualEvent>;
 
+// The lambdas of a std::visit of a Happening, one an alternative:
+//   std::visit(Overloaded{[](const events::Event&) {...}, [](const mutual::MutualEvent&) {...}}, h)
+template <typename... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
+
 theory::Instant instantOf(const Happening& happening);
 // False for what nobody can watch: an occultation's contact while the moon
 // is eclipsed (and the reverse), a mutual event whose target is hidden.

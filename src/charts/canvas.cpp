@@ -69,13 +69,13 @@ void flushNothing(png_structp) {}
 void pngWarning(png_structp, png_const_charp) {}
 
 // The image surface (RGB24: one 32-bit word a pixel, x R G B from the high
-// byte down) as an 8-bit RGB PNG.  The settings are those measured best for
-// these pictures (white paper, thin antialiased lines and text): no row
-// filter, deflate at level 4.  Against libpng's default of trying every
-// filter at level 6, a month's chart is 18 % smaller and encodes in a
-// quarter of the time; the other filters (sub, up, average, Paeth) gave files
-// 14 to 66 % larger at every level, level 6 a file 1.5 % smaller than 4 for
-// a third more time, level 1 one 14 % larger.
+// byte down) as an 8-bit RGB PNG, with the settings measured best for these
+// pictures (white paper, thin antialiased lines and text) on a month's
+// chart: no row filter gave the smallest file at every deflate level (sub,
+// up, average, Paeth and libpng's default of trying them all, 14 to 57 %
+// larger); at level 4 the file is 18 % smaller than libpng's default at
+// level 6, and 1.5 % larger than level 6 without a filter, which made the
+// whole chart 13 ms slower.
 bool writePngOf(cairo_surface_t* surface, std::ostream& out) {
   const int width = cairo_image_surface_get_width(surface);
   const int height = cairo_image_surface_get_height(surface);

@@ -332,14 +332,27 @@ std::string formatOffset(int seconds, bool withColon) {
   return out;
 }
 
+// "%04d-%02d-%02d", a minus before a negative year; without printf (a date
+// goes with every line of a table).
 std::string isoDate(const DateTime& d) {
-  char buffer[32];
-  if (d.year < 0) {
-    std::snprintf(buffer, sizeof buffer, "-%04d-%02d-%02d", -d.year, d.month, d.day);
+  std::string out;
+  out.reserve(11);
+  if (d.year < 0) out += '-';
+  const long long year = d.year < 0 ? -static_cast<long long>(d.year) : d.year;
+  if (year < 10000) {
+    const auto y = static_cast<int>(year);
+    out += static_cast<char>('0' + y / 1000);
+    out += static_cast<char>('0' + y / 100 % 10);
+    out += static_cast<char>('0' + y / 10 % 10);
+    out += static_cast<char>('0' + y % 10);
   } else {
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", d.year, d.month, d.day);
+    out += std::to_string(year);
   }
-  return buffer;
+  out += '-';
+  out += twoDigits(d.month);
+  out += '-';
+  out += twoDigits(d.day);
+  return out;
 }
 
 std::string clockTime(const DateTime& d, bool withSeconds) {

@@ -15,18 +15,12 @@
 
 namespace galilean::report {
 
+using almanac::Overloaded;
 using events::Edge;
 using events::Event;
 using events::Kind;
 
 namespace {
-
-template <typename... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <typename... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 std::size_t index(Kind kind) { return static_cast<std::size_t>(kind); }
 

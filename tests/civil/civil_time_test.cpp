@@ -178,5 +178,25 @@ TEST(Civil, CalendarsOfOneDay) {
   EXPECT_EQ(dateTimeOf(secondsOf(*y2k)).weekday, 6);  // a Saturday
 }
 
+// Dates and clock times as the tables write them: four digits of the year
+// at least, a minus before a negative (astronomical) year, two digits of the
+// rest.
+TEST(Civil, DatesAndTimesAsWritten) {
+  struct Case {
+    DateTime d;
+    const char* date;
+    const char* time;
+  };
+  for (const Case& c : {Case{{2026, 1, 5, 7, 3, 9}, "2026-01-05", "07:03:09"},
+                        Case{{0, 12, 31, 23, 59, 59}, "0000-12-31", "23:59:59"},
+                        Case{{-1, 3, 1, 0, 0, 0}, "-0001-03-01", "00:00:00"},
+                        Case{{-9998, 10, 15, 12, 30, 0}, "-9998-10-15", "12:30:00"},
+                        Case{{987, 2, 28, 10, 0, 5}, "0987-02-28", "10:00:05"},
+                        Case{{12345, 6, 7, 8, 9, 10}, "12345-06-07", "08:09:10"}}) {
+    EXPECT_EQ(isoDate(c.d), c.date);
+    EXPECT_EQ(clockTime(c.d), c.time);
+  }
+}
+
 }  // namespace
 }  // namespace galilean::civil

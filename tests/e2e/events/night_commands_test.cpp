@@ -274,6 +274,38 @@ TEST(Now, SaysWhatIsOnTheDiskUntilWhenAndWhatComesNext) {
 // With a site the table goes by night: an event after midnight is the
 // evening's, under a line of that night's Sun, darkness and Jupiter, the same
 // as tonight's.
+// At Paris, Sydney and Svalbard (where Jupiter never sets in December) `now`
+// at an event's instant gives the altitudes the event table gives there.
+TEST(Now, GivesTheSitesAltitudesAsTheTablesDo) {
+  const struct {
+    const char* settings;
+    const char* from;
+  } cases[] = {
+      {"site = 48.853,2.349,35\ntz = Europe/Paris\n", "2026-12-25T12:00"},
+      {"site = -33.868,151.209,50\ntz = Australia/Sydney\n", "2027-03-20T12:00"},
+      {"site = 78.223,15.647,10\ntz = Arctic/Longyearbyen\n", "2026-12-25T12:00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    const fs::path config = settingsFolder(c.settings);
+    const RunResult table = runWith(config, {"events", "--from", c.from, "--days", "1", "--all",
+                                             "--format", "csv", "--kinds", "transit"});
+    const Csv rows = parseCsv(table.out);
+    ASSERT_FALSE(rows.rows.empty()) << table.err;
+    const std::string at = rows.at(0, "time_utc");
+    const RunResult now = runWith(config, {"now", "--at", at});
+    ASSERT_EQ(now.status, 0) << now.err;
+    const double jupiter = std::stod(rows.at(0, "jupiter_altitude_deg"));
+    const double sun = std::stod(rows.at(0, "sun_altitude_deg"));
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "Jupiter %.1f deg %s the horizon, the Sun %.1f deg",
+                  std::fabs(jupiter), jupiter < 0 ? "below" : "above", sun);
+    EXPECT_NE(now.out.find(expected), std::string::npos) << expected << "\n" << now.out;
+    // And what comes next.
+    EXPECT_NE(now.out.find("Next events:"), std::string::npos);
+  }
+}
+
 TEST(EventsText, WithASiteTheTableGoesByNight) {
   const fs::path config = settingsFolder("site = 48.853,2.349,35\ntz = Europe/Paris\n");
   const RunResult r =

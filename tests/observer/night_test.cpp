@@ -11,27 +11,13 @@
 #include <string>
 
 #include "observer/red_spot.h"
+#include "support/julian_day.h"
 
 namespace galilean::observer {
 namespace {
 
-// Julian day of a proleptic Gregorian date and time.
-double julianDay(int y, int m, int d, double hours = 0) {
-  if (m <= 2) {
-    --y;
-    m += 12;
-  }
-  const int a = y / 100, b = 2 - a + a / 4;
-  return std::floor(365.25 * (y + 4716)) + std::floor(30.6001 * (m + 1)) + d + b - 1524.5 +
-         hours / 24;
-}
-
-double julianDayOf(const std::string& iso) {  // 2026-12-25T15:58:26Z
-  return julianDay(std::stoi(iso.substr(0, 4)), std::stoi(iso.substr(5, 2)),
-                   std::stoi(iso.substr(8, 2)),
-                   std::stoi(iso.substr(11, 2)) + std::stoi(iso.substr(14, 2)) / 60.0 +
-                       std::stoi(iso.substr(17, 2)) / 3600.0);
-}
+using galilean::testing::julianDay;
+using galilean::testing::julianDayOfIso;
 
 Time eventOf(const Night& n, const std::string& name) {
   const std::map<std::string, Time> all = {
@@ -77,7 +63,7 @@ TEST(Night, RisingSettingAndTwilightAgreeWithPyEphemToAMinute) {
       ++absent;
     } else {
       ASSERT_TRUE(got);
-      EXPECT_NEAR((theory::julianDayUT(*got) - julianDayOf(when)) * 1440, 0, 1.0);
+      EXPECT_NEAR((theory::julianDayUT(*got) - julianDayOfIso(when)) * 1440, 0, 1.0);
       ++compared;
     }
   }

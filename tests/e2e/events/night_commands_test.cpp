@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "e2e/events/events_e2e.h"
+#include "support/julian_day.h"
 
 namespace galilean::testing {
 namespace {
@@ -119,25 +120,6 @@ TEST(Settings, ReadByTheCommandsAndOverriddenByTheCommandLine) {
             std::string::npos);
 }
 
-// Julian day of "2026-12-25T16:58:26+01:00" or "...Z".
-double julianDayOf(const std::string& iso) {
-  int y = std::stoi(iso.substr(0, 4)), m = std::stoi(iso.substr(5, 2));
-  const int d = std::stoi(iso.substr(8, 2));
-  double hours = std::stoi(iso.substr(11, 2)) + std::stoi(iso.substr(14, 2)) / 60.0 +
-                 std::stoi(iso.substr(17, 2)) / 3600.0;
-  if (iso.size() > 20) {
-    const double offset = std::stoi(iso.substr(20, 2)) + std::stoi(iso.substr(23, 2)) / 60.0;
-    hours -= (iso[19] == '-' ? -1 : 1) * offset;
-  }
-  if (m <= 2) {
-    --y;
-    m += 12;
-  }
-  const int a = y / 100, b = 2 - a + a / 4;
-  return std::floor(365.25 * (y + 4716)) + std::floor(30.6001 * (m + 1)) + d + b - 1524.5 +
-         hours / 24;
-}
-
 // tests/data/observer/night.txt: site and evening -> event -> time ("-": none).
 std::map<std::string, std::map<std::string, std::string>> referenceNights() {
   std::ifstream in(std::string(GALILEAN_TEST_DATA) + "/observer/night.txt");
@@ -189,7 +171,7 @@ TEST(Tonight, TheNightAtParisSydneyAndAPolarSiteAgreesWithPyEphem) {
         EXPECT_EQ(got, "null");
       } else {
         ASSERT_NE(got, "null");
-        EXPECT_NEAR((julianDayOf(got) - julianDayOf(when)) * 1440, 0, 1.0) << got;
+        EXPECT_NEAR((julianDayOfIso(got) - julianDayOfIso(when)) * 1440, 0, 1.0) << got;
       }
     }
     EXPECT_NE(json.out.find("\"jupiter_max_altitude_deg\": "), std::string::npos);

@@ -137,8 +137,9 @@ int runTonight(const TonightOptions& o, const CLI::App& app) {
       span.from = *night.darkFrom;
       span.until = *night.darkUntil;
       const almanac::Almanac almanac = orThrow(almanac::Almanac::plan(made, span));
-      const auto writer =
-          report::makeWriter(format, report::headingOf(span, theory, ob.zoneChosen), table);
+      report::Heading heading = report::headingOf(span, theory, ob.zoneChosen);
+      heading.withinNight = true;
+      const auto writer = report::makeWriter(format, heading, table);
       almanac.run([&](const almanac::Entry& e) { writer->add(e); }, {},
                   [&](const almanac::Entry& e) { writer->leftOut(e); });
       writer->finish();

@@ -86,10 +86,12 @@ std::string hiddenWords(const mutual::MutualEvent& m) {
 class TextWriter final : public Writer {
  public:
   TextWriter(const Heading& h, std::ostream& out) : h_(h), out_(out) {
-    out_ << "Phenomena of Jupiter's satellites\n";
-    out_ << "From " << h.from << " to " << h.to << "\n";
+    if (!h.withinNight) {
+      out_ << "Phenomena of Jupiter's satellites\n";
+      out_ << "From " << h.from << " to " << h.to << "\n";
+    }
     out_ << "Times in " << h.zone << "; theory " << h.theory << ".\n";
-    if (h.siteGiven) {
+    if (h.siteGiven && !h.withinNight) {
       out_ << "Site " << h.site << "; Jupiter >= " << number(h.minAltitudeDegrees, 1)
            << " deg, Sun <= " << number(h.maxSunAltitudeDegrees, 1) << " deg.\n";
     }

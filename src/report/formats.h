@@ -41,6 +41,9 @@ struct Heading {
   // date, a night running from noon to noon) and heads each night with this
   // line of its twilight and Jupiter's rising and setting.
   std::function<std::string(const civil::DateTime& evening)> nightLine;
+  // The table of `tonight`, under its own heading of the night: no title,
+  // span or site lines of its own.
+  bool withinNight = false;
 };
 
 // The heading of an almanac's table: its span in the zone, the site, the

@@ -8,8 +8,8 @@
 // The fastest terms of the series (25 rad a day) pass 1.6e6 rad some 180
 // years from the theory's epoch (1950); beyond, the first product rounds by
 // up to half a unit of the angle's last place, as the angle itself does
-// (1e-9 rad at the ends of the span, in terms of 1e-8 AU), so nothing finer
-// is needed.
+// (1e-9 rad at the ends of the span, in terms whose amplitudes are 1.3e-5
+// at most), so nothing finer is needed.
 #pragma once
 
 #include <cstdint>

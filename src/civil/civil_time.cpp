@@ -379,6 +379,21 @@ LocalTime localTime(std::int64_t utcSeconds, const Zone& zone) {
   return localTime(utcSeconds, zone.offsetAt(utcSeconds));
 }
 
+std::string clockInZone(std::int64_t utcSeconds, const Zone& zone, bool withSeconds) {
+  const LocalTime local = localTime(utcSeconds, zone);
+  return clockTime(local.date, withSeconds) + " " + local.offset.abbreviation;
+}
+
+std::string dateAndClockInZone(std::int64_t utcSeconds, const Zone& zone) {
+  return isoDate(localTime(utcSeconds, zone).date) + " " + clockInZone(utcSeconds, zone, true);
+}
+
+const char* weekdayName(int weekday) {
+  static constexpr const char* kNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                           "Thursday", "Friday", "Saturday"};
+  return kNames[weekday];
+}
+
 namespace {
 
 std::optional<Zone> zoneNamed(std::string_view name) {

@@ -95,6 +95,13 @@ std::optional<theory::Instant> parseWhen(std::string_view text, const Zone& zone
 std::string formatOffset(int seconds, bool withColon = true);
 // 21:04:12, or 21:04 without the seconds.
 std::string clockTime(const DateTime& d, bool withSeconds = true);
+// The program's one way to write a UT instant on a zone's clock:
+// "21:04 CET" (with the seconds, "21:04:12 CET"), and with the date,
+// "2027-01-05 21:04:12 CET".
+std::string clockInZone(std::int64_t utcSeconds, const Zone& zone, bool withSeconds = false);
+std::string dateAndClockInZone(std::int64_t utcSeconds, const Zone& zone);
+// "Sunday" .. "Saturday" for DateTime::weekday.
+const char* weekdayName(int weekday);
 // 2016-01-01T02:04:12Z
 std::string isoUtc(std::int64_t utcSeconds, Calendar calendar = Calendar::Program);
 // 2016-01-01T03:04:12+01:00

@@ -18,9 +18,10 @@ MadeTheory made() {
 }
 
 constexpr TheoryEntry kTheories[] = {
-    {"modern", "years 1130 to 2762", "", made<sky::ModernTheory>},
-    {"classic", "years -9998 to 9998", ", the theory of the interactive program",
-     made<ephemeris::ClassicTheory>},
+    {"modern", "modern (default; years 1130 to 2762)", "years 1130 to 2762",
+     made<sky::ModernTheory>},
+    {"classic", "classic, the theory of the interactive program (years -9998 to 9998)",
+     "years -9998 to 9998", made<ephemeris::ClassicTheory>},
 };
 
 // "a, b or c"
@@ -48,11 +49,7 @@ std::vector<std::string> theoryNames() {
 
 std::string theoriesHelp() {
   std::vector<std::string> items;
-  for (const TheoryEntry& entry : kTheories) {
-    const std::string name(entry.name), years(entry.years);
-    items.push_back(items.empty() ? name + " (default; " + years + ")"
-                                  : name + std::string(entry.about) + " (" + years + ")");
-  }
+  for (const TheoryEntry& entry : kTheories) items.emplace_back(entry.help);
   return listed(items);
 }
 

@@ -25,8 +25,8 @@ struct MadeTheory {
 
 struct TheoryEntry {
   std::string_view name;   // as --theory takes it
-  std::string_view years;  // of its range, for the help: "years 1130 to 2762"
-  std::string_view about;  // what else the help says of it, after its name, or nothing
+  std::string_view help;   // "modern (default; years 1130 to 2762)", for the observer's commands
+  std::string_view years;  // "years 1130 to 2762", for the interactive program's help
   MadeTheory (*make)();
 };
 
@@ -35,8 +35,8 @@ std::span<const TheoryEntry> theories();
 std::string_view defaultTheoryName();
 // The names, in alphabetical order.
 std::vector<std::string> theoryNames();
-// "modern (default; years ...) or classic, the theory of ... (years ...)",
-// for the observer's commands' --theory.
+// The entries' help joined, "modern (default; years ...) or classic, the
+// theory of ... (years ...)", for the observer's commands' --theory.
 std::string theoriesHelp();
 // The same for the interactive program, whose default is its own theory
 // (the one that runs past its range): "classic (default; the program's own

@@ -150,7 +150,7 @@ TEST(Theories, TheRegistry) {
     EXPECT_EQ(made->theory->name(), entry.name);
     // The geometry of mutual events comes with the theories that predict them.
     EXPECT_EQ(made->geometry != nullptr, made->theory->predictsMutualEvents()) << entry.name;
-    EXPECT_NE(theoriesHelp().find(entry.years), std::string::npos) << entry.name;
+    EXPECT_NE(theoriesHelp().find(entry.help), std::string::npos) << entry.name;
     EXPECT_NE(programTheoriesHelp().find(entry.name), std::string::npos);
     EXPECT_NE(theoryChoices().find(entry.name), std::string::npos);
   }

@@ -15,10 +15,7 @@ namespace {
 
 using calendar::instantFromCalendar;
 
-civil::Zone zone(const char* name) {
-  std::string error;
-  return *civil::Zone::named(name, error);
-}
+civil::Zone zone(const char* name) { return *civil::Zone::named(name); }
 
 MadeTheory made(const char* name) { return std::move(*makeTheory(name)); }
 

@@ -257,13 +257,14 @@ void checkSameFiles(const Settings& settings) {
   }
 }
 
-bool readKeysFile(const std::string& path, std::string& script, std::string& error) {
+// The key script of a file, or of standard input for "-"; throws BadInput.
+std::string readKeysFile(const std::string& path) {
+  std::string script;
   const bool fromStandardInput = path == "-";
   std::FILE* file = fromStandardInput ? stdin : std::fopen(path.c_str(), "rb");
   const std::string name = fromStandardInput ? "from standard input" : path;
   if (!file) {
-    error = "cannot read the key script " + name + ": " + std::strerror(errno);
-    return false;
+    throw BadInput{"cannot read the key script " + name + ": " + std::strerror(errno)};
   }
   char buffer[4096];
   std::size_t got = 0;
@@ -281,15 +282,14 @@ bool readKeysFile(const std::string& path, std::string& script, std::string& err
   const int readError = errno != 0 ? errno : EIO;
   if (!fromStandardInput) std::fclose(file);
   if (failed) {
-    error = "cannot read the key script " + name + ": " + std::strerror(readError);
-    return false;
+    throw BadInput{"cannot read the key script " + name + ": " + std::strerror(readError)};
   }
   if (tooLong) {
-    error = "the key script " + name + " is longer than " +
-            std::to_string(platform::kLongestKeyScriptBytes) + " bytes, the most a script holds";
-    return false;
+    throw BadInput{"the key script " + name + " is longer than " +
+                   std::to_string(platform::kLongestKeyScriptBytes) +
+                   " bytes, the most a script holds"};
   }
-  return true;
+  return script;
 }
 
 // The best front end available: a front end that cannot start (or is not
@@ -368,12 +368,7 @@ std::unique_ptr<console::Frontend> makeFrontend(const Settings& settings,
 // The key script of --keys or --keys-file, parsed; throws BadInput.
 std::vector<platform::ScriptItem> scriptOf(const Settings& settings) {
   if (!settings.keys && !settings.keysFile) return {};
-  std::string text;
-  if (settings.keys) {
-    text = *settings.keys;
-  } else if (std::string error; !readKeysFile(*settings.keysFile, text, error)) {
-    throw BadInput{error};
-  }
+  const std::string text = settings.keys ? *settings.keys : readKeysFile(*settings.keysFile);
   platform::KeyScript parsed = platform::parseKeyScript(text);
   if (!parsed.ok()) throw BadInput{parsed.error};
   return std::move(parsed.items);

@@ -200,7 +200,16 @@ int runTonight(const TonightOptions& o, const CLI::App& app) {
         out << text << "\n";
       }
       for (const Item& i : items) {
-        if (!i.t) out << "  no " << (i.label[0] == 'J' ? i.json : i.label) << " this night\n";
+        if (i.t) continue;
+        const std::string label = i.label;
+        if (label.rfind("Jupiter ", 0) == 0) {
+          // "Jupiter rises" -> "Jupiter does not rise this night"
+          std::string verb = label.substr(8);
+          verb.pop_back();
+          out << "  Jupiter does not " << verb << " this night\n";
+        } else {
+          out << "  no " << label << " this night\n";
+        }
       }
       char limit[96];
       std::snprintf(limit, sizeof limit, "Jupiter at least %.1f deg up, the Sun at most %.1f deg",

@@ -101,6 +101,9 @@ TEST(Settings, ReadByTheCommandsAndOverriddenByTheCommandLine) {
   EXPECT_NE(fromFile.out.find("Site 48.853 N, 2.349 E, 35 m"), std::string::npos);
   EXPECT_NE(fromFile.out.find("Times in Europe/Paris"), std::string::npos);
   EXPECT_EQ(fromFile.err, "");  // a site: no note
+  const RunResult geocentric = runWith(paris, with({"--site", "none"}));
+  EXPECT_EQ(geocentric.out.find("Site "), std::string::npos);
+  EXPECT_NE(geocentric.err.find("the times are geocentric"), std::string::npos);
   const RunResult overridden = runWith(paris, with({"--site", "-33.87,151.21", "--tz", "UTC"}));
   EXPECT_NE(overridden.out.find("Site 33.870 S, 151.210 E"), std::string::npos);
   EXPECT_NE(overridden.out.find("Times in UTC"), std::string::npos);

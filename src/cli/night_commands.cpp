@@ -331,9 +331,9 @@ void addTonightCommand(CLI::App& app, Action& action) {
   CLI::App* sub = app.add_subcommand("tonight", "the coming night at the site: what to see");
   setManners(*sub,
              "usage: galilean tonight [--date DATE] [--at WHEN] [--site LAT,LON[,HEIGHT_M]]\n"
-             "                        [--tz ZONE] [--min-altitude DEG] [--max-sun-altitude DEG]\n"
-             "                        [--moons LIST] [--kinds LIST] [--all]\n"
-             "                        [--format text|csv|json|ics] [--output FILE]\n"
+             "                        [--tz ZONE] [--min-altitude DEG]\n"
+             "                        [--max-sun-altitude DEG] [--moons LIST] [--kinds LIST]\n"
+             "                        [--all] [--format text|csv|json|ics] [--output FILE]\n"
              "\n"
              "The coming night at the site: sunset, twilight and sunrise, Jupiter's rising,\n"
              "culmination and setting, and the events one can see while Jupiter is up in a\n"

@@ -207,6 +207,13 @@ std::optional<Zone> Zone::named(std::string_view name, std::string& error) {
       rules->zone = nullptr;  // a file of the folder that is no zone (right/...)
     }
   }
+  if (!rules->zone && name.starts_with("right/")) {
+    // The tz files of right/ count leap seconds in the clock, which UTC
+    // offsets do not: the plain zone of the same name is the one meant.
+    error = "'" + std::string(name) + "' counts leap seconds in its clock; use '" +
+            std::string(name.substr(6)) + "'";
+    return std::nullopt;
+  }
   if (!rules->zone) {
     error = "unknown time zone '" + std::string(name) + "' (expected a name such as Europe/Paris)";
     return std::nullopt;

@@ -349,10 +349,6 @@ int runInteractive(const Settings& settings) {
   // program before it can say so and write its dumps.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-  // Ctrl-C, SIGTERM and SIGHUP end a run as its end does, with the dumps of
-  // the screen it reached (the terminal front end installs its own handlers,
-  // which do the same).
-  platform::catchEndingSignals(platform::OnEndingSignal::Note);
 
   if (const std::string error = sameFileError(settings); !error.empty()) {
     return usageError(kCommand, error);
@@ -381,6 +377,11 @@ int runInteractive(const Settings& settings) {
     }
   }
 
+  // From here on Ctrl-C, SIGTERM and SIGHUP end a run as its end does, with
+  // the dumps of the screen it reached (the terminal front end installs its
+  // own handlers, which do the same).  Before, nothing is made that a signal
+  // could leave behind.
+  platform::catchEndingSignals(platform::OnEndingSignal::Note);
   FrontendKind chosen = FrontendKind::Headless;
   std::string frontendError;
   std::unique_ptr<console::Frontend> frontend =
@@ -448,11 +449,21 @@ int runInteractive(const Settings& settings) {
         status = exit.status;
       } catch (const program::StepBeyondTheoryRange& beyond) {
         status = console::kExitBadCommandLine;
-        messages.push_back(
+        const std::string message =
             almanac::outsideRange(
                 *theory, beyond.instant, beyond.instant,
                 "the run's step at " + civil::isoUtc(civil::secondsOf(beyond.instant)))
-                .value_or(""));
+                .value_or("");
+        messages.push_back(message);
+        // On the screen too, as the program shows its other messages, until a key.
+        try {
+          console.clearScreen();
+          console.showFailure(message);
+          console.showFailure("Press any key.");
+          console.waitKey();
+        } catch (...) {
+          // The key script ended, or the window closed: the message stands on standard error.
+        }
       } catch (const console::PrinterFailure& failure) {
         reportPrinterFailure(failure);
       } catch (const std::exception& failure) {

@@ -198,6 +198,19 @@ lost_display() {  # how
   grep -q '^=== 1 ' "$work/lost-trace.txt" 2>/dev/null || fail "the $1 gone: no trace"
   [ -z "$(find "$work" -name '.lost-*')" ] || fail "the $1 gone: a temporary file is left"
 }
+# SIGTERM ends the run as in the terminal: status 143, the dumps written.
+rm -f "$work"/lost-*.txt
+start_window --trace "$work/lost-trace.txt" --screen-text "$work/lost-screen.txt"
+expect_screen banner $full
+kill -TERM "$app_pid"
+wait "$app_pid"
+status=$?
+app_pid=
+[ $status -eq 143 ] || fail "SIGTERM: status $status, not 143"
+grep -q 'For a graphic/colour screen' "$work/lost-screen.txt" 2>/dev/null ||
+  fail "SIGTERM: no screen text"
+[ -z "$(find "$work" -name '.lost-*')" ] || fail "SIGTERM: a temporary file is left"
+
 lost_display client
 lost_display server
 

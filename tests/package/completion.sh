@@ -31,7 +31,9 @@ expect() {
   fi
 }
 
-expect "chart events view " galilean ""
+expect "chart config events now tonight view " galilean ""
+expect "grs " galilean events --kinds g
+expect "site " galilean config set si
 expect "classic modern " galilean --theory ""
 expect "csv ics json text " galilean events --format ""
 expect "pdf png svg " galilean chart --format ""

@@ -29,7 +29,7 @@ namespace {
 constexpr const char* kSynopsis =
     "usage: galilean events [--from WHEN] [--to WHEN | --days N] [--moons LIST] [--kinds LIST]\n"
     "                       [--site LAT,LON[,HEIGHT_M]] [--min-altitude DEG]\n"
-    "                       [--max-sun-altitude DEG] [--all] [--tz ZONE]\n"
+    "                       [--max-sun-altitude DEG] [--min-drop FRACTION] [--all] [--tz ZONE]\n"
     "                       [--format text|csv|json|ics] [--output FILE]\n"
     "                       [--theory modern|classic]\n"
     "\n"
@@ -185,7 +185,7 @@ std::string describeInstant(std::int64_t utc, const civil::Zone& zone) {
 struct Options {
   std::string from, to, moons, kinds, site, tz = "UTC", format = "text", output = "-",
                                             theory = kDefaultTheory;
-  std::string days, minAltitude = "5", maxSunAltitude = "-6";
+  std::string days, minAltitude = "5", maxSunAltitude = "-6", minDrop = "0.02";
   bool all = false;
 };
 
@@ -203,6 +203,10 @@ int runEvents(const Options& o, const CLI::App& app) {
     if (app.count("--site")) site = parseSite(o.site);
     const double minAltitude = parseDegrees("--min-altitude", o.minAltitude);
     const double maxSunAltitude = parseDegrees("--max-sun-altitude", o.maxSunAltitude);
+    const auto minDrop = parseNumber(o.minDrop);
+    if (!minDrop || *minDrop < 0 || *minDrop > 1)
+      throw BadInput{"--min-drop: '" + o.minDrop + "' is not a fraction of the light (0 to 1)"};
+    mutualKinds.minCombinedDrop = *minDrop;
 
     theory::Instant from = civil::instantOf(civil::secondsNow());
     if (app.count("--from")) {
@@ -354,6 +358,9 @@ void addEventsCommand(CLI::App& app, Action& action) {
         "can see are listed");
   value("--min-altitude", o->minAltitude, "DEG", "lowest altitude of Jupiter (default 5)");
   value("--max-sun-altitude", o->maxSunAltitude, "DEG", "highest altitude of the Sun (default -6)");
+  value("--min-drop", o->minDrop, "FRACTION",
+        "leave out the mutual events whose drop of the two moons' combined light at maximum is "
+        "below this fraction (default 0.02; 0 lists them all)");
   sub->add_flag("--all", o->all, "list every event, hidden and invisible ones marked")
       ->disable_flag_override();
   value("--tz", o->tz, "ZONE",

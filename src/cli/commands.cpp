@@ -3,6 +3,7 @@
 #include "cli/events_command.h"
 #include "cli/interactive.h"
 #include "cli/picture_commands.h"
+#include "cli/positions_command.h"
 
 namespace galilean::cli {
 
@@ -14,6 +15,7 @@ void registerCommands(CLI::App& app, Action& action) {
   addEventsCommand(app, action);
   addChartCommand(app, action);
   addViewCommand(app, action);
+  addPositionsCommand(app, action);
   // One command a run: a second name is an argument the first does not take.
   app.require_subcommand(0, 1);
 }

@@ -31,7 +31,7 @@ constexpr const char* kSynopsis =
     "                       [--site LAT,LON[,HEIGHT_M]] [--min-altitude DEG]\n"
     "                       [--max-sun-altitude DEG] [--min-drop FRACTION] [--all] [--tz ZONE]\n"
     "                       [--format text|csv|json|ics] [--output FILE]\n"
-    "                       [--theory modern|classic]\n"
+    "                       [--theory modern|l1.2|classic]\n"
     "\n"
     "The transits, shadow transits, occultations and eclipses of Jupiter's four\n"
     "Galilean satellites: every start and end of a phenomenon in the span.";
@@ -370,9 +370,8 @@ void addEventsCommand(CLI::App& app, Action& action) {
       ->check(CLI::IsMember({"text", "csv", "json", "ics"}).name("FORMAT"));
   value("--output", o->output, "FILE", "where the table goes (default, or -: standard output)");
   value("--theory", o->theory, "NAME",
-        "modern (default; years 1130 to 2762) or classic, the theory of the interactive program "
-        "(years -9998 to 9998)")
-      ->check(CLI::IsMember({"modern", "classic"}).name("NAME"));
+        kTheoryHelp)
+      ->check(CLI::IsMember(kTheoryNames).name("NAME"));
   sub->callback([&action, o, sub]() { action = [o, sub]() { return runEvents(*o, *sub); }; });
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kChartSynopsis =
     "usage: galilean chart [--from WHEN] [--days N] [--tz ZONE]\n"
-    "                      [--orientation sky|inverted|mirrored] [--theory modern|classic]\n"
+    "                      [--orientation sky|inverted|mirrored] [--theory modern|l1.2|classic]\n"
     "                      [--output FILE.svg|.pdf|.png] [--format svg|pdf|png] [--width PX]\n"
     "                      [--paper a4|letter]\n"
     "\n"
@@ -29,7 +29,7 @@ constexpr const char* kChartSynopsis =
 
 constexpr const char* kViewSynopsis =
     "usage: galilean view [--at WHEN] [--tz ZONE] [--orientation sky|inverted|mirrored]\n"
-    "                     [--theory modern|classic] [--output FILE.svg|.pdf|.png]\n"
+    "                     [--theory modern|l1.2|classic] [--output FILE.svg|.pdf|.png]\n"
     "                     [--format svg|pdf|png] [--width PX]\n"
     "\n"
     "Jupiter and its four Galilean satellites at one instant, oriented as the\n"
@@ -341,9 +341,8 @@ void addCommonOptions(CLI::App& sub, PictureOptions& o, const char* outputDefaul
         "up, west left)")
       ->check(CLI::IsMember({"sky", "inverted", "mirrored"}).name("NAME"));
   value("--theory", o.theory, "NAME",
-        "modern (default; years 1130 to 2762) or classic, the theory of the interactive program "
-        "(years -9998 to 9998)")
-      ->check(CLI::IsMember({"modern", "classic"}).name("NAME"));
+        kTheoryHelp)
+      ->check(CLI::IsMember(kTheoryNames).name("NAME"));
   value("--output", o.output, "FILE", outputDefault);
   value("--format", o.format, "FORMAT",
         "svg, pdf or png: the format when the file's name does not say it, and for - (standard "

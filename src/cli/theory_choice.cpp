@@ -22,6 +22,7 @@ std::string rangeOf(const theory::Theory& theory) {
 
 std::unique_ptr<theory::Theory> makeTheory(const std::string& name) {
   if (name == "modern") return std::make_unique<sky::ModernTheory>();
+  if (name == "l1.2") return std::make_unique<sky::ModernTheory>(sky::ModernTheory::Moons::L12);
   if (name == "classic") return std::make_unique<ephemeris::ClassicTheory>();
   return nullptr;
 }

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--trace-limit", "1x"}, "--trace-limit"},
         BadCase{{"--trace-limit", "-1"}, "--trace-limit"},
         BadCase{{"--window=yes"}, "--window takes no value"},
-        BadCase{{"--theory", "fancy"}, "--theory needs classic or modern (not 'fancy')"},
+        BadCase{{"--theory", "fancy"}, "--theory needs classic, modern or l1.2 (not 'fancy')"},
         BadCase{{"--theory"}, "--theory needs a value"},
         BadCase{{"--keys", "C\\q"}, "unknown escape \\q"}, BadCase{{"--keys", "{abc"}, "{N}"},
         BadCase{{"--keys", "\\x4"}, "\\x"},

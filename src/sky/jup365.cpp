@@ -1,0 +1,133 @@
+// The correction's terms are cos and sin of integer combinations of the
+// theory's fundamental arguments: one sine and cosine per argument an
+// instant, their multiples by the angle-addition recurrence, and each term's
+// exp(i theta) as a product of those, with no further sine.
+#include "sky/jup365.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+#include "sky/fast_sincos.h"
+#include "sky/jup365_correction.h"
+#include "sky/modern_theory.h"
+
+namespace galilean::sky {
+
+namespace {
+
+constexpr int kMaxMultiple = jup365::kMaxMultiple;
+
+struct Complex {
+  double re = 1, im = 0;
+};
+constexpr Complex times(Complex a, Complex b) {
+  return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+
+// exp(i m phi) of every argument for m = 0 .. kMaxMultiple.
+using Powers = std::array<std::array<Complex, kMaxMultiple + 1>, jup365::kArgumentCount>;
+
+Powers powersAt(double julianDay) {
+  const double t = julianDay - jup365::kEpochJulianDayTT;
+  Powers p;
+  for (std::size_t j = 0; j < p.size(); ++j) {
+    const auto& [phase, rate] = jup365::kArguments[j];
+    const SinCos sc = fastSinCos(phase + rate * t);
+    const Complex one{sc.cos, sc.sin};
+    p[j][0] = Complex{};
+    for (std::size_t m = 1; m <= kMaxMultiple; ++m) p[j][m] = times(p[j][m - 1], one);
+  }
+  return p;
+}
+
+Vec3 along(const std::array<double, 3>& rtn, Vec3 r, Vec3 t, Vec3 n) {
+  return rtn[0] * r + rtn[1] * t + rtn[2] * n;
+}
+
+// Smoothstep from 1 inside the span to 0 kFadeDays beyond it.
+double fade(const jup365::Moon& m, double julianDay) {
+  const double beyond =
+      std::max({m.firstJulianDay - julianDay, julianDay - m.lastJulianDay, 0.0});
+  const double u = std::min(beyond / jup365::kFadeDays, 1.0);
+  return 1 - u * u * (3 - 2 * u);
+}
+
+}  // namespace
+
+double jup365FirstJulianDay(int moon) {
+  return jup365::kMoons[static_cast<std::size_t>(moon - 1)].firstJulianDay;
+}
+
+double jup365LastJulianDay(int moon) {
+  return jup365::kMoons[static_cast<std::size_t>(moon - 1)].lastJulianDay;
+}
+
+MoonState correctedToJup365(int moon, double julianDay, const MoonState& l12) {
+  const jup365::Moon& m = jup365::kMoons[static_cast<std::size_t>(moon - 1)];
+  const double weight = fade(m, julianDay);
+  if (weight == 0) return l12;
+
+  // The displacement (km) and its rate (km/day) along each direction.
+  std::array<double, 3> value{}, rate{};
+  // Legendre polynomials in x over the span, and the terms' drifts, held at
+  // their ends beyond it.
+  const double half = (m.lastJulianDay - m.firstJulianDay) / 2;
+  const double raw = (julianDay - (m.firstJulianDay + m.lastJulianDay) / 2) / half;
+  const double x = std::clamp(raw, -1.0, 1.0);
+  const double xRate = std::fabs(raw) <= 1 ? 1 / half : 0;
+  std::array<double, jup365::kPolynomialTerms> P{}, dP{};
+  P[0] = 1;
+  if (P.size() > 1) P[1] = x, dP[1] = 1;
+  for (std::size_t d = 1; d + 1 < P.size(); ++d) {
+    const double dd = static_cast<double>(d);
+    P[d + 1] = ((2 * dd + 1) * x * P[d] - dd * P[d - 1]) / (dd + 1);
+    dP[d + 1] = dP[d - 1] + (2 * dd + 1) * P[d];
+  }
+  for (std::size_t c = 0; c < 3; ++c) {
+    for (std::size_t i = 0; i < P.size(); ++i) {
+      value[c] += m.polynomial[c][i] * P[i];
+      rate[c] += m.polynomial[c][i] * dP[i] * xRate;
+    }
+  }
+
+  const Powers powers = powersAt(julianDay);
+  for (int i = 0; i < m.termCount; ++i) {
+    const jup365::Term& term = m.terms[i];
+    Complex e;
+    double frequency = 0;
+    for (std::size_t j = 0; j < term.k.size(); ++j) {
+      const int k = term.k[j];
+      if (k == 0) continue;
+      const Complex p = powers[j][static_cast<std::size_t>(std::abs(k))];
+      e = times(e, k > 0 ? p : Complex{p.re, -p.im});
+      frequency += k * jup365::kArguments[j][1];
+    }
+    // x^power and its rate.
+    double drift = 1, driftRate = 0;
+    for (int q = 0; q < term.power; ++q) {
+      driftRate = driftRate * x + drift * xRate;
+      drift *= x;
+    }
+    for (std::size_t c = 0; c < 3; ++c) {
+      const double a = term.cs[2 * c], b = term.cs[2 * c + 1];
+      const double wave = a * e.re + b * e.im;
+      value[c] += drift * wave;
+      rate[c] += driftRate * wave + drift * frequency * (b * e.re - a * e.im);
+    }
+  }
+
+  // L1.2's orbital frame and the rate at which it turns.
+  const Vec3 r = l12.positionAU, v = l12.velocityAUPerDay;
+  const Vec3 h = cross(r, v);
+  const Vec3 eR = unit(r), eN = unit(h), eT = cross(eN, eR);
+  const double omega = norm(h) / dot(r, r);
+  const std::array<double, 3> velocity = {rate[0] - omega * value[1],
+                                          rate[1] + omega * value[0], rate[2]};
+  const double scale = weight / kAstronomicalUnitKm;
+  return {l12.positionAU + scale * along(value, eR, eT, eN),
+          l12.velocityAUPerDay + scale * along(velocity, eR, eT, eN)};
+}
+
+}  // namespace galilean::sky

@@ -4,12 +4,12 @@
 
 #include "mutual/finder.h"
 #include "sky/modern_theory.h"
-#include "sky/time_scales.h"
+#include "calendar/time_scales.h"
 
 namespace {
 
 using galilean::mutual::MutualFinder;
-using galilean::sky::instantFromCalendar;
+using galilean::calendar::instantFromCalendar;
 using galilean::sky::ModernTheory;
 using galilean::theory::Instant;
 

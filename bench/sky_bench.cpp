@@ -2,8 +2,10 @@
 // and contact margins), and one moon alone as an event finder asks for it.
 #include <benchmark/benchmark.h>
 
+#include "calendar/time_scales.h"
+#include "sky/l12.h"
 #include "sky/modern_theory.h"
-#include "sky/time_scales.h"
+#include "sky/series_kernel.h"
 
 namespace {
 
@@ -45,5 +47,25 @@ void BM_ModernOneMoon(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ModernOneMoon);
+
+// The four satellites of L1.2 at one instant by each path of the series
+// (0 scalar, 1 AVX2 with FMA, 2 AVX-512); a path the processor lacks is
+// skipped.  The modern benchmarks above take the fastest path, unless
+// GALILEAN_SERIES=scalar|avx2|avx512 names one.
+void BM_L12FourMoons(benchmark::State& state) {
+  const auto path = static_cast<galilean::sky::SeriesPath>(state.range(0));
+  if (!galilean::sky::seriesPathSupported(path)) {
+    state.SkipWithError("this processor lacks the path");
+    return;
+  }
+  double julianDay = 2451545.0;
+  for (auto _ : state) {
+    for (int moon = 1; moon <= 4; ++moon) {
+      benchmark::DoNotOptimize(galilean::sky::l12Moon(moon, julianDay, path));
+    }
+    julianDay += 10.0 / 1440;
+  }
+}
+BENCHMARK(BM_L12FourMoons)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace

@@ -3,6 +3,10 @@
 include(GNUInstallDirs)
 
 install(TARGETS galilean RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The front end modules, where the executable looks for them.
+if(GALILEAN_FRONTEND_MODULES)
+  install(TARGETS ${GALILEAN_FRONTEND_MODULES} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/galilean)
+endif()
 
 # The manual page and the changelog go in compressed, as Debian's policy asks.
 find_program(GZIP_PROGRAM gzip REQUIRED)

@@ -2,9 +2,13 @@
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
+#include <png.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace galilean::charts::detail {
 
@@ -51,6 +55,62 @@ bool validUtf8(std::string_view text) {
     i += length;
   }
   return true;
+}
+
+void appendToStream(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::ostream*>(png_get_io_ptr(png));
+  out->write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length));
+  if (!*out) png_error(png, "write error");
+}
+
+void flushNothing(png_structp) {}
+
+[[noreturn]] void pngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngWarning(png_structp, png_const_charp) {}
+
+// The image surface (RGB24: one 32-bit word a pixel, x R G B from the high
+// byte down) as an 8-bit RGB PNG, with the settings measured best for these
+// pictures (white paper, thin antialiased lines and text) on a month's
+// chart: no row filter gave the smallest file at every deflate level (sub,
+// up, average, Paeth and libpng's default of trying them all, 14 to 57 %
+// larger); at level 4 the file is 18 % smaller than libpng's default at
+// level 6, and 1.5 % larger than level 6 without a filter, which made the
+// whole chart 13 ms slower.
+bool writePngOf(cairo_surface_t* surface, std::ostream& out) {
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  if (data == nullptr || width <= 0 || height <= 0) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarning);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &out, appendToStream, flushNothing);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 4);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* source = data + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t pixel;
+      std::memcpy(&pixel, source + 4 * x, 4);
+      row[3 * static_cast<std::size_t>(x)] = static_cast<png_byte>(pixel >> 16);
+      row[3 * static_cast<std::size_t>(x) + 1] = static_cast<png_byte>(pixel >> 8);
+      row[3 * static_cast<std::size_t>(x) + 2] = static_cast<png_byte>(pixel);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -116,7 +176,7 @@ void Canvas::finish() {
   cairo_status_t status = CAIRO_STATUS_SUCCESS;
   if (format_ == Format::kPng) {
     cairo_surface_flush(surface_);
-    status = cairo_surface_write_to_png_stream(surface_, writeToStream, &out_);
+    if (!writePngOf(surface_, out_)) status = CAIRO_STATUS_WRITE_ERROR;
   } else {
     cairo_show_page(cr_);
     cairo_surface_finish(surface_);

@@ -7,6 +7,7 @@
 
 #include "charts/canvas.h"
 #include "charts/charts.h"
+#include "search/search.h"
 
 namespace galilean::charts {
 
@@ -55,32 +56,21 @@ std::vector<Sample> sampleMoon(const theory::Theory& theory, std::size_t moon, d
   const auto at = [&](double t) {
     return theory.moonAt(theory::Instant{t}, static_cast<int>(moon));
   };
-  theory::MoonConfiguration m = at(start);
-  double t = start;
-  bool hidden = detail::hidden(m.state);
-  samples.push_back({t, m.X, hidden});
-  while (t < end) {
-    const double step = std::fabs(m.X) < kNearRadii ? kNearStepDays : kFarStepDays;
-    const double next = std::min(t + step, end);
-    const theory::MoonConfiguration n = at(next);
-    const bool nextHidden = detail::hidden(n.state);
-    if (nextHidden != hidden) {
-      double lo = t;
-      double hi = next;
-      for (int i = 0; i < kBisections; ++i) {
-        const double mid = (lo + hi) / 2;
-        (detail::hidden(at(mid).state) == hidden ? lo : hi) = mid;
-      }
-      const double contact = (lo + hi) / 2;
-      const double contactX = at(contact).X;
-      samples.push_back({contact, contactX, hidden});
-      samples.push_back({contact, contactX, nextHidden});
-      hidden = nextHidden;
-    }
-    samples.push_back({next, n.X, nextHidden});
-    t = next;
-    m = n;
-  }
+  const auto isHidden = [](const theory::MoonConfiguration& m) { return detail::hidden(m.state); };
+  search::findDiscrete(
+      at, isHidden, start, end,
+      [](const theory::MoonConfiguration& m) {
+        return std::fabs(m.X) < kNearRadii ? kNearStepDays : kFarStepDays;
+      },
+      kBisections,
+      [&](double t, const theory::MoonConfiguration& m) {
+        samples.push_back({t, m.X, isHidden(m)});
+      },
+      [&](double contact, bool before, bool after) {
+        const double contactX = at(contact).X;
+        samples.push_back({contact, contactX, before});
+        samples.push_back({contact, contactX, after});
+      });
   return samples;
 }
 

@@ -1,26 +1,38 @@
 #include "civil/civil_time.h"
 
+#include <date/tz.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+// ptz.h of date 3.0 names hh_mm_ss where both date's and C++20's
+// std::chrono's are visible; within its namespace this one is found first.
+namespace Posix {
+template <class Duration>
+using hh_mm_ss = date::hh_mm_ss<Duration>;
+}  // namespace Posix
+#include <date/ptz.h>
+
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 
-#include "ephemeris/ephemeris.h"
+#include "calendar/calendar.h"
 
 namespace galilean::civil {
 
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
-// The origin of dayCount is Julian day 2415020.0, 1899 December 31 at noon;
-// the Unix epoch, Julian day 2440587.5, is 25567.5 days later.
-constexpr std::int64_t kUnixEpochSeconds = 2209032000;
-constexpr double kJulianDayOfFirstMidnight = 2415019.5;  // 1899 December 31, 0h
+// The Unix epoch, Julian day 2440587.5, in seconds from the origin of dayCount.
+constexpr double kJulianDayOfUnixEpoch = 2440587.5;
+constexpr std::int64_t kUnixEpochSeconds = static_cast<std::int64_t>(
+    (kJulianDayOfUnixEpoch - theory::kJulianDayOfDayCountZero) * kSecondsPerDay);
+// The midnight that begins the day of the origin (1899 December 31, 0h).
+constexpr double kJulianDayOfFirstMidnight = theory::kJulianDayOfDayCountZero - 0.5;
 constexpr const char* kZoneFolder = "/usr/share/zoneinfo";
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
@@ -42,8 +54,10 @@ void gregorianOfDays(std::int64_t z, int& year, int& month, int& day) {
   year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
 }
 
+// "%02d", without printf for the usual 0 to 99 (every time of a table).
 std::string twoDigits(int n) {
-  char buffer[8];
+  if (n >= 0 && n <= 99) return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+  char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%02d", n);
   return buffer;
 }
@@ -63,17 +77,6 @@ bool validZoneName(std::string_view name) {
     if (slash == std::string_view::npos) return true;
     start = slash + 1;
   }
-}
-
-// The C library holds one zone at a time; TZ is set to the zone's file by its
-// full path, so that only the file checked by Zone::named is ever read.
-void activate(const std::string& name) {
-  static std::string active;
-  if (active == name) return;
-  const std::string tz = ":" + std::string(kZoneFolder) + "/" + name;
-  ::setenv("TZ", tz.c_str(), 1);
-  ::tzset();
-  active = name;
 }
 
 bool readDigits(std::string_view& s, std::size_t count, int& value) {
@@ -117,11 +120,10 @@ DateTime dateTimeOf(std::int64_t seconds, Calendar calendar) {
   DateTime d;
   const double julianDayAt0h = kJulianDayOfFirstMidnight + static_cast<double>(dayIndex);
   if (calendar == Calendar::Program) {
-    ephemeris::SimulationClock clock;
-    ephemeris::calendarDate(clock, julianDayAt0h);
-    d.year = static_cast<int>(clock.currentYear);
-    d.month = static_cast<int>(clock.currentMonth);
-    d.day = static_cast<int>(clock.currentDay);
+    const calendar::Date date = calendar::dateOfJulianDay(julianDayAt0h);
+    d.year = static_cast<int>(date.year);
+    d.month = static_cast<int>(date.month);
+    d.day = static_cast<int>(date.day);
   } else {
     gregorianOfDays(dayIndex - 25568, d.year, d.month, d.day);
   }
@@ -129,28 +131,45 @@ DateTime dateTimeOf(std::int64_t seconds, Calendar calendar) {
   d.minute = static_cast<int>(secondOfDay / 60 % 60);
   d.second = static_cast<int>(secondOfDay % 60);
   // (Julian day at 0h + 1.5) modulo 7 counts the weekdays from Sunday.
-  d.weekday = static_cast<int>(((dayIndex + 2415020 + 1) % 7 + 7) % 7);
+  const auto dayNumberOfOrigin = static_cast<std::int64_t>(theory::kJulianDayOfDayCountZero);
+  d.weekday = static_cast<int>(((dayIndex + dayNumberOfOrigin + 1) % 7 + 7) % 7);
   return d;
 }
 
 std::optional<std::int64_t> secondsAtDate(int year, int month, int day) {
   if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
-  ephemeris::SimulationClock clock;
-  if (!ephemeris::acceptStartDate(clock, year, month, day)) return std::nullopt;
+  if (!calendar::exists(year, month, day)) return std::nullopt;
   return static_cast<std::int64_t>(
-      std::llround((clock.julianDayAt0h - 2415020.0) * kSecondsPerDay));
+      std::llround((calendar::julianDayAt0h(year, month, day) - theory::kJulianDayOfDayCountZero) *
+                   kSecondsPerDay));
 }
 
-std::optional<Zone> Zone::named(std::string_view name, std::string& error) {
-  Zone zone;
-  if (name == "UTC" || name == "Z") return zone;
-  if (!validZoneName(name)) {
-    error = "invalid time zone name '" + std::string(name) + "'";
-    return std::nullopt;
-  }
+// The database's rules of a zone up to its file's last transition, and from
+// then on the rule of the file's footer (a POSIX TZ string such as
+// "CET-1CEST,M3.5.0,M10.5.0/3"), as the C library reads a tz file: the
+// library itself holds the last offset for ever after that.
+struct Zone::Rules {
+  const date::time_zone* zone = nullptr;
+  std::optional<Posix::time_zone> future;
+};
+
+namespace {
+
+// The footer of a tz file of version 2 or later: the text between its last
+// two line ends.
+std::string footerOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (bytes.size() < 6 || bytes[4] < '2' || bytes.back() != '\n') return {};
+  const std::size_t start = bytes.rfind('\n', bytes.size() - 2);
+  if (start == std::string::npos) return {};
+  return bytes.substr(start + 1, bytes.size() - start - 2);
+}
+
+// The path of a zone's file when it is one: symbolic links followed, it stays
+// inside the folder and is a tz file ("TZif" magic).
+std::optional<std::string> zoneFile(std::string_view name) {
   const std::string path = std::string(kZoneFolder) + "/" + std::string(name);
-  // The file, symbolic links followed, must stay inside the folder and be a
-  // tz file ("TZif" magic).
   char* real = ::realpath(path.c_str(), nullptr);
   char* folder = ::realpath(kZoneFolder, nullptr);
   bool inside = false;
@@ -166,25 +185,63 @@ std::optional<Zone> Zone::named(std::string_view name, std::string& error) {
   }
   std::free(real);
   std::free(folder);
-  if (!inside) {
+  if (!inside) return std::nullopt;
+  return path;
+}
+
+}  // namespace
+
+std::optional<Zone> Zone::named(std::string_view name, std::string& error) {
+  Zone zone;
+  if (name == "UTC" || name == "Z") return zone;
+  if (!validZoneName(name)) {
+    error = "invalid time zone name '" + std::string(name) + "'";
+    return std::nullopt;
+  }
+  const std::optional<std::string> file = zoneFile(name);
+  auto rules = std::make_shared<Rules>();
+  if (file) {
+    try {
+      rules->zone = date::locate_zone(name);
+    } catch (const std::exception&) {
+      rules->zone = nullptr;  // a file of the folder that is no zone (right/...)
+    }
+  }
+  if (!rules->zone && name.starts_with("right/")) {
+    // The tz files of right/ count leap seconds in the clock, which UTC
+    // offsets do not: the plain zone of the same name is the one meant.
+    error = "'" + std::string(name) + "' counts leap seconds in its clock; use '" +
+            std::string(name.substr(6)) + "'";
+    return std::nullopt;
+  }
+  if (!rules->zone) {
     error = "unknown time zone '" + std::string(name) + "' (expected a name such as Europe/Paris)";
     return std::nullopt;
   }
+  if (const std::string footer = footerOf(*file); !footer.empty()) {
+    try {
+      rules->future.emplace(footer);
+    } catch (const std::exception&) {
+      rules->future.reset();  // a rule the POSIX reader does not know: the last offset holds
+    }
+  }
   zone.name_ = std::string(name);
+  zone.rules_ = std::move(rules);
   return zone;
 }
 
 Offset Zone::offsetAt(std::int64_t utcSeconds) const {
-  if (isUtc()) return Offset{0, "UTC"};
-  activate(name_);
-  const std::time_t unix = static_cast<std::time_t>(utcSeconds - kUnixEpochSeconds);
-  std::tm tm{};
-  if (!::localtime_r(&unix, &tm)) return Offset{0, "UTC"};
-  return Offset{static_cast<int>(tm.tm_gmtoff), tm.tm_zone ? tm.tm_zone : ""};
+  if (!rules_) return Offset{0, "UTC"};
+  const date::sys_seconds t{std::chrono::seconds{utcSeconds - kUnixEpochSeconds}};
+  date::sys_info info = rules_->zone->get_info(t);
+  // The library ends the last period of a file at the end of its last year.
+  constexpr date::sys_days kEndOfRules{date::year::max() / date::January / 1};
+  if (info.end >= kEndOfRules && rules_->future) info = rules_->future->get_info(t);
+  return Offset{static_cast<int>(info.offset.count()), info.abbrev};
 }
 
 std::int64_t Zone::utcOfLocal(std::int64_t localSeconds) const {
-  if (isUtc()) return localSeconds;
+  if (!rules_) return localSeconds;
   const std::int64_t before = offsetAt(localSeconds - kSecondsPerDay / 2).seconds;
   const std::int64_t after = offsetAt(localSeconds + kSecondsPerDay / 2).seconds;
   std::optional<std::int64_t> best;
@@ -275,30 +332,85 @@ std::string formatOffset(int seconds, bool withColon) {
   return out;
 }
 
+// "%04d-%02d-%02d", a minus before a negative year; without printf (a date
+// goes with every line of a table).
 std::string isoDate(const DateTime& d) {
-  char buffer[32];
-  if (d.year < 0) {
-    std::snprintf(buffer, sizeof buffer, "-%04d-%02d-%02d", -d.year, d.month, d.day);
+  std::string out;
+  out.reserve(11);
+  if (d.year < 0) out += '-';
+  const long long year = d.year < 0 ? -static_cast<long long>(d.year) : d.year;
+  if (year < 10000) {
+    const auto y = static_cast<int>(year);
+    out += static_cast<char>('0' + y / 1000);
+    out += static_cast<char>('0' + y / 100 % 10);
+    out += static_cast<char>('0' + y / 10 % 10);
+    out += static_cast<char>('0' + y % 10);
   } else {
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", d.year, d.month, d.day);
+    out += std::to_string(year);
   }
-  return buffer;
+  out += '-';
+  out += twoDigits(d.month);
+  out += '-';
+  out += twoDigits(d.day);
+  return out;
 }
 
-namespace {
-std::string isoTime(const DateTime& d) {
-  return twoDigits(d.hour) + ":" + twoDigits(d.minute) + ":" + twoDigits(d.second);
+std::string clockTime(const DateTime& d, bool withSeconds) {
+  std::string text = twoDigits(d.hour) + ":" + twoDigits(d.minute);
+  if (withSeconds) text += ":" + twoDigits(d.second);
+  return text;
 }
-}  // namespace
 
 std::string isoUtc(std::int64_t utcSeconds, Calendar calendar) {
   const DateTime d = dateTimeOf(utcSeconds, calendar);
-  return isoDate(d) + "T" + isoTime(d) + "Z";
+  return isoDate(d) + "T" + clockTime(d) + "Z";
 }
 
 std::string isoLocal(std::int64_t utcSeconds, const Offset& offset) {
-  const DateTime d = dateTimeOf(utcSeconds + offset.seconds);
-  return isoDate(d) + "T" + isoTime(d) + formatOffset(offset.seconds);
+  const DateTime d = localTime(utcSeconds, offset).date;
+  return isoDate(d) + "T" + clockTime(d) + formatOffset(offset.seconds);
 }
+
+LocalTime localTime(std::int64_t utcSeconds, const Offset& offset) {
+  return LocalTime{dateTimeOf(utcSeconds + offset.seconds), offset};
+}
+
+LocalTime localTime(std::int64_t utcSeconds, const Zone& zone) {
+  return localTime(utcSeconds, zone.offsetAt(utcSeconds));
+}
+
+namespace {
+
+std::optional<Zone> zoneNamed(std::string_view name) {
+  std::string ignored;
+  return Zone::named(name, ignored);
+}
+
+}  // namespace
+
+Zone systemZone(const char* tzVariable, const std::string& localtimePath,
+                const std::string& timezoneFile) {
+  const std::string folder = std::string(kZoneFolder) + "/";
+  if (tzVariable) {
+    std::string_view tz = tzVariable;
+    if (tz.starts_with(':')) tz.remove_prefix(1);
+    if (tz.starts_with(folder)) tz.remove_prefix(folder.size());
+    if (tz.empty()) return Zone{};
+    return zoneNamed(tz).value_or(Zone{});
+  }
+  std::error_code failed;
+  const std::string target = std::filesystem::read_symlink(localtimePath, failed).string();
+  if (const std::size_t at = target.find("zoneinfo/"); !failed && at != std::string::npos) {
+    if (auto zone = zoneNamed(std::string_view(target).substr(at + 9))) return *zone;
+  }
+  std::ifstream in(timezoneFile);
+  std::string name;
+  if (std::getline(in, name)) {
+    if (auto zone = zoneNamed(name)) return *zone;
+  }
+  return Zone{};
+}
+
+Zone systemZone() { return systemZone(std::getenv("TZ"), "/etc/localtime", "/etc/timezone"); }
 
 }  // namespace galilean::civil

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,7 +42,9 @@ struct Offset {
   std::string abbreviation;
 };
 
-// A zone of the system's time-zone database, or UTC.
+// A zone of the system's time-zone database (/usr/share/zoneinfo, read
+// through Howard Hinnant's date/tz library), or UTC.  A Zone is a value:
+// its conversions are pure functions, safe from several threads at once.
 class Zone {
  public:
   Zone() = default;  // UTC
@@ -58,8 +61,30 @@ class Zone {
   std::int64_t utcOfLocal(std::int64_t localSeconds) const;
 
  private:
+  struct Rules;
   std::string name_ = "UTC";
+  std::shared_ptr<const Rules> rules_;  // null for UTC
 };
+
+// The zone the system's clock shows, found as date(1) finds it: the TZ
+// variable when it is set (a zone's name, with or without a leading ':' or
+// the zoneinfo folder; empty is UTC), otherwise the zone /etc/localtime links
+// to, otherwise the name in /etc/timezone; UTC when none names a zone of the
+// database.
+Zone systemZone();
+// The same from a given TZ value (nothing: TZ unset) and localtime link, for
+// tests.
+Zone systemZone(const char* tzVariable, const std::string& localtimePath,
+                const std::string& timezoneFile);
+
+// A UT instant on the clock of a zone: its date and time of day, and the
+// zone's offset then.
+struct LocalTime {
+  DateTime date;
+  Offset offset;
+};
+LocalTime localTime(std::int64_t utcSeconds, const Zone& zone);
+LocalTime localTime(std::int64_t utcSeconds, const Offset& offset);
 
 // Parses `2027-01-05`, `2027-01-05T21:30`, `2027-01-05T21:30:15`, each with
 // an optional `Z`, `+01:00`, `+0100` or `+01`; without one the time is local
@@ -68,6 +93,8 @@ std::optional<theory::Instant> parseWhen(std::string_view text, const Zone& zone
                                          std::string& error);
 
 std::string formatOffset(int seconds, bool withColon = true);
+// 21:04:12, or 21:04 without the seconds.
+std::string clockTime(const DateTime& d, bool withSeconds = true);
 // 2016-01-01T02:04:12Z
 std::string isoUtc(std::int64_t utcSeconds, Calendar calendar = Calendar::Program);
 // 2016-01-01T03:04:12+01:00

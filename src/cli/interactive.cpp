@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -15,8 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "almanac/theories.h"
 #include "civil/civil_time.h"
-#include "cli/theory_choice.h"
+#include "cli/frontend_modules.h"
 #include "console/console.h"
 #include "flow/program.h"
 #include "platform/dumps/dumps.h"
@@ -26,6 +28,7 @@
 #include "platform/keys/keyscript.h"
 #include "platform/output/output_file.h"
 #include "platform/output/path_printer.h"
+#include "platform/output/signals.h"
 
 namespace galilean::cli {
 
@@ -46,11 +49,11 @@ constexpr const char* kFooter =
     "\\b (Backspace), \\\\ (backslash), \\{ (brace), \\xHH (the key of code HH),\n"
     "\\F1..\\F10 (function keys) and {N} (the next N polls find no key).\n"
     "\n"
-    "Exit status: 0 after the program's exit screen (or the window closed);\n"
+    "Exit status: 0 after the program's exit screen (or the window closed or lost);\n"
     "1 a dump could not be written at the end, or an internal error;\n"
     "2 a bad command line (a dump path that cannot be written included), or the\n"
     "front end asked for cannot start; 3 the key script ran out; 4 printer failure;\n"
-    "128+N the terminal front end ended by signal N (130 Ctrl-C, 143 SIGTERM).";
+    "128+N ended by signal N (130 Ctrl-C, 143 SIGTERM), the dumps written.";
 
 constexpr const char* kVersion =
     "galilean " GALILEAN_VERSION
@@ -174,17 +177,15 @@ std::string settingsFrom(const Given& given, Settings& settings) {
   }
   if (const auto limit = valueOf(given.traceLimitOption, given.traceLimit)) {
     const auto parsed = parseSize(*limit);
-    if (!parsed) {
-      return "--trace-limit needs a size in bytes, with K, M or G for a binary multiple "
-             "(not '" +
+    if (!parsed || (*parsed != 0 && *parsed < platform::TraceWriter::kSmallestLimitBytes)) {
+      return "--trace-limit needs a size in bytes, with K, M or G for a binary multiple: 0 "
+             "(no limit) or at least 1K (not '" +
              *limit + "')";
     }
     settings.traceLimitBytes = *parsed;
   }
   if (const auto theory = valueOf(given.theoryOption, given.theory)) {
-    if (*theory != "classic" && *theory != "modern" && *theory != "l1.2") {
-      return "--theory needs classic, modern or l1.2 (not '" + *theory + "')";
-    }
+    if (const auto made = almanac::makeTheory(*theory); !made) return made.reason();
     settings.theory = *theory;
   }
   settings.keys = valueOf(given.keysOption, given.keys);
@@ -252,13 +253,25 @@ bool readKeysFile(const std::string& path, std::string& script, std::string& err
   char buffer[4096];
   std::size_t got = 0;
   errno = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) script.append(buffer, got);
+  bool tooLong = false;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    script.append(buffer, got);
+    if (script.size() > platform::kLongestKeyScriptBytes) {
+      tooLong = true;
+      break;
+    }
+  }
   // A directory opens but cannot be read; a closed standard input cannot either.
   const bool failed = std::ferror(file) != 0;
   const int readError = errno != 0 ? errno : EIO;
   if (!fromStandardInput) std::fclose(file);
   if (failed) {
     error = "cannot read the key script " + name + ": " + std::strerror(readError);
+    return false;
+  }
+  if (tooLong) {
+    error = "the key script " + name + " is longer than " +
+            std::to_string(platform::kLongestKeyScriptBytes) + " bytes, the most a script holds";
     return false;
   }
   return true;
@@ -275,14 +288,20 @@ std::unique_ptr<console::Frontend> makeFrontend(const Settings& settings,
   switch (settings.frontend) {
     case FrontendKind::Window:
 #ifdef GALILEAN_HAVE_SDL
-      return platform::makeWindowFrontend(frontendOptions, error);
+      if (const auto* module = loadFrontendModule(FrontendModuleKind::Window, error)) {
+        return module->make(frontendOptions, error);
+      }
+      return nullptr;
 #else
       error = "this build of galilean has no window front end";
       return nullptr;
 #endif
     case FrontendKind::Terminal:
 #ifdef GALILEAN_HAVE_CURSES
-      return platform::makeTerminalFrontend(frontendOptions, error);
+      if (const auto* module = loadFrontendModule(FrontendModuleKind::Terminal, error)) {
+        return module->make(frontendOptions, error);
+      }
+      return nullptr;
 #else
       error = "this build of galilean has no terminal front end";
       return nullptr;
@@ -292,21 +311,31 @@ std::unique_ptr<console::Frontend> makeFrontend(const Settings& settings,
     case FrontendKind::Automatic:
       break;
   }
-  // Automatic: a front end that cannot start gives way to the next one.
+  // Automatic: a front end that cannot start (or is not installed) gives way
+  // to the next one; a module is opened only where its front end could run.
   [[maybe_unused]] std::string ignored;
 #ifdef GALILEAN_HAVE_SDL
-  if (platform::windowAvailable()) {
-    if (auto window = platform::makeWindowFrontend(frontendOptions, ignored)) {
-      chosen = FrontendKind::Window;
-      return window;
+  auto isSet = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+  };
+  if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) {
+    const auto* module = loadFrontendModule(FrontendModuleKind::Window, ignored);
+    if (module != nullptr && (module->available == nullptr || module->available())) {
+      if (auto window = module->make(frontendOptions, ignored)) {
+        chosen = FrontendKind::Window;
+        return window;
+      }
     }
   }
 #endif
 #ifdef GALILEAN_HAVE_CURSES
   if (::isatty(0) && ::isatty(1)) {
-    if (auto terminal = platform::makeTerminalFrontend(frontendOptions, ignored)) {
-      chosen = FrontendKind::Terminal;
-      return terminal;
+    if (const auto* module = loadFrontendModule(FrontendModuleKind::Terminal, ignored)) {
+      if (auto terminal = module->make(frontendOptions, ignored)) {
+        chosen = FrontendKind::Terminal;
+        return terminal;
+      }
     }
   }
 #endif
@@ -348,6 +377,11 @@ int runInteractive(const Settings& settings) {
     }
   }
 
+  // From here on Ctrl-C, SIGTERM and SIGHUP end a run as its end does, with
+  // the dumps of the screen it reached (the terminal front end installs its
+  // own handlers, which do the same).  Before, nothing is made that a signal
+  // could leave behind.
+  platform::catchEndingSignals(platform::OnEndingSignal::Note);
   FrontendKind chosen = FrontendKind::Headless;
   std::string frontendError;
   std::unique_ptr<console::Frontend> frontend =
@@ -359,6 +393,20 @@ int runInteractive(const Settings& settings) {
   if (settings.printer == "-" && chosen != FrontendKind::Headless) {
     frontend.reset();
     return usageError(kCommand, "--printer - (standard output) needs the headless front end");
+  }
+  if (chosen == FrontendKind::Terminal) {
+    // The terminal front end draws on standard output.
+    for (const auto& [path, option] :
+         {std::pair{&settings.trace, "--trace"}, std::pair{&settings.screenText, "--screen-text"},
+          std::pair{&settings.screenshot, "--screenshot"}}) {
+      int ignored = 0;
+      if (*path && platform::descriptorOf(platform::resolveLinks(**path, ignored)) == 1) {
+        frontend.reset();
+        return usageError(kCommand, std::string(option) + " " + **path +
+                                        " (standard output) cannot be used with the terminal "
+                                        "front end, which draws there");
+      }
+    }
   }
   if (chosen == FrontendKind::Headless && !scripted) {
     std::cerr << kCommand
@@ -391,18 +439,21 @@ int runInteractive(const Settings& settings) {
       }
     };
     {
-      const std::unique_ptr<theory::Theory> theory = makeTheory(settings.theory);
+      const std::unique_ptr<theory::Theory> theory =
+          std::move(almanac::makeTheory(settings.theory)->theory);
       program::Program programState(console, *theory);
-      programState.keepsToTheoryRange = theory->name() != "classic";
+      programState.keepsToTheoryRange = !theory->runsPastRange();
       try {
         program::runProgram(programState);
       } catch (const console::ProgramExit& exit) {
         status = exit.status;
       } catch (const program::StepBeyondTheoryRange& beyond) {
         status = console::kExitBadCommandLine;
-        messages.push_back(spanOutsideRange(
-            *theory, beyond.instant, beyond.instant,
-            "the run's step at " + civil::isoUtc(civil::secondsOf(beyond.instant))));
+        messages.push_back(
+            almanac::outsideRange(
+                *theory, beyond.instant, beyond.instant,
+                "the run's step at " + civil::isoUtc(civil::secondsOf(beyond.instant)))
+                .value_or(""));
       } catch (const console::PrinterFailure& failure) {
         reportPrinterFailure(failure);
       } catch (const std::exception& failure) {
@@ -445,6 +496,12 @@ int runInteractive(const Settings& settings) {
         !platform::writeScreenshot(*settings.screenshot, console.video(), error)) {
       dumpFailed("--screenshot");
     }
+  }
+  // A signal that came while the dumps were written still ends the run as a
+  // signal does.
+  if (const int signal = platform::pendingEndingSignal();
+      signal != 0 && !console::isSignalStatus(status)) {
+    status = console::exitStatusOfSignal(signal);
   }
   const bool printerClosed = printer.close();
   frontend.reset();  // a window closes, a terminal is restored, before any message
@@ -494,15 +551,16 @@ void addInteractiveProgram(CLI::App& app, Action& action) {
                             "the keys to type, e.g. 'C\\rS\\r' (implies --headless)");
   given->keysFileOption =
       value("--keys-file", given->keysFile, "FILE",
-            "the keys to type, read from FILE; - is standard input (implies --headless)");
+            "the keys to type, read from FILE (at most 4M bytes); - is standard input "
+            "(implies --headless)");
   given->traceOption = value("--trace", given->trace, "FILE",
                              "write a snapshot of the text screen at every input point");
   given->traceLimitOption =
       value("--trace-limit", given->traceLimit, "SIZE",
             "stop the trace before it grows past SIZE bytes (K, M, G: binary multiples; "
-            "default 1G, 0 for no limit)");
-  given->screenTextOption =
-      value("--screen-text", given->screenText, "FILE", "write the last screen as text");
+            "default 1G, at least 1K, 0 for no limit)");
+  given->screenTextOption = value("--screen-text", given->screenText, "FILE",
+                                  "write the last screen as text; - is standard output");
   given->screenshotOption =
       value("--screenshot", given->screenshot, "FILE.png", "write the last screen as a PNG");
   given->theoryOption = value("--theory", given->theory, "NAME",

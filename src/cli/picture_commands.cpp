@@ -10,8 +10,7 @@
 
 #include "charts/charts.h"
 #include "civil/civil_time.h"
-#include "cli/theory_choice.h"
-#include "cli/whole_file.h"
+#include "cli/kit.h"
 
 namespace galilean::cli {
 
@@ -50,26 +49,10 @@ constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "
 constexpr int kSecondsPerDay = 86400;
 
 struct PictureOptions {
-  std::string when, days, tz = "UTC", orientation = "sky", theory = kDefaultTheory;
+  std::string when, days, tz = "UTC", orientation = "sky", theory{almanac::defaultTheoryName()};
   std::string output, format, width, paper = "a4";
+  bool whenGiven = false, outputGiven = false;  // an empty value is refused, not the default
 };
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// A whole number in decimal digits within [low, high], as --days and --width take it.
-std::optional<int> parseCount(const std::string& text, int low, int high) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value < low || value > high) return std::nullopt;
-  return value;
-}
 
 std::optional<charts::Format> formatNamed(const std::string& name) {
   if (name == "svg") return charts::Format::kSvg;
@@ -120,13 +103,14 @@ charts::Orientation orientationNamed(const std::string& name) {
 // The common part of both commands once the picture is asked for: the output
 // chosen, checked and written whole (standard output only once the picture is
 // complete, so that a failure sends nothing).
-struct Output {
+struct PictureFile {
   std::string path;  // "-" for standard output
   charts::Format format;
 };
 
-Output outputOf(const PictureOptions& o, const std::string& defaultStem) {
-  if (o.output.empty()) {
+PictureFile pictureFileOf(const PictureOptions& o, const std::string& defaultStem) {
+  if (o.outputGiven && o.output.empty()) throw BadInput{"--output needs a path"};
+  if (!o.outputGiven) {
     const charts::Format format = o.format.empty() ? charts::Format::kPng : *formatNamed(o.format);
     return {defaultStem + "." + extensionOf(format), format};
   }
@@ -137,41 +121,19 @@ Output outputOf(const PictureOptions& o, const std::string& defaultStem) {
 // nothing reaches the output unless it is complete and a failed write is
 // reported with the system's reason.
 template <typename Render>
-int writePicture(const Output& output, const char* command, Render render) {
+int writePicture(const PictureFile& file, Render render) {
   try {
     std::ostringstream picture;
-    std::optional<WholeFile> file;
-    if (output.path != "-") file.emplace(output.path);
+    Output out(file.path);
     render(picture);
-    if (!file) {
-      std::cout << picture.view();
-      if (!std::cout.flush()) {
-        std::cerr << "galilean: cannot write the standard output\n";
-        return console::kExitFailure;
-      }
-      return console::kExitDone;
-    }
-    file->stream() << picture.view();
-    if (std::string error; !file->commit(error)) {
-      std::cerr << "galilean: " << error << '\n';
-      return console::kExitFailure;
-    }
-    return console::kExitDone;
-  } catch (const BadInput& bad) {
-    return usageError(command, bad.message);
+    out.stream() << picture.view();
+    return out.finish();
   } catch (const charts::InvalidInput& bad) {
-    return usageError(command, bad.what());
+    throw BadInput{bad.what()};
   } catch (const charts::OutputError& failure) {
     std::cerr << "galilean: " << failure.what() << '\n';
     return console::kExitFailure;
   }
-}
-
-civil::Zone zoneOf(const PictureOptions& o) {
-  std::string error;
-  const auto zone = civil::Zone::named(o.tz, error);
-  if (!zone) throw BadInput{"--tz: " + error};
-  return *zone;
 }
 
 int widthOf(const PictureOptions& o, int byDefault) {
@@ -187,22 +149,15 @@ int widthOf(const PictureOptions& o, int byDefault) {
 
 std::unique_ptr<theory::Theory> theoryCovering(const PictureOptions& o, theory::Instant from,
                                                theory::Instant until, const std::string& what) {
-  std::unique_ptr<theory::Theory> theory = makeTheory(o.theory);
-  if (const std::string outside = spanOutsideRange(*theory, from, until, what); !outside.empty()) {
-    throw BadInput{outside};
-  }
-  return theory;
+  almanac::MadeTheory made = theoryOption(o.theory);
+  if (const auto outside = almanac::outsideRange(*made.theory, from, until, what))
+    throw BadInput{*outside};
+  return std::move(made.theory);
 }
 
 // "14:05 CET", with the seconds when there are some.
 std::string clockText(const civil::DateTime& d, const std::string& abbreviation) {
-  char buffer[16];
-  if (d.second != 0) {
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", d.hour, d.minute, d.second);
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d", d.hour, d.minute);
-  }
-  return buffer + (" " + abbreviation);
+  return civil::clockTime(d, d.second != 0) + " " + abbreviation;
 }
 
 std::string zoneSuffix(const civil::Zone& zone) {
@@ -214,7 +169,7 @@ std::string zoneSuffix(const civil::Zone& zone) {
 // so a day with a change of the clocks is still one mark at its 0h.
 std::vector<charts::DayMark> dayMarksOf(std::int64_t startUtc, int days, const civil::Zone& zone) {
   const std::int64_t endUtc = startUtc + std::int64_t{days} * kSecondsPerDay;
-  const civil::DateTime startLocal = civil::dateTimeOf(startUtc + zone.offsetAt(startUtc).seconds);
+  const civil::DateTime startLocal = civil::localTime(startUtc, zone).date;
   std::int64_t localMidnight =
       *civil::secondsAtDate(startLocal.year, startLocal.month, startLocal.day);
   std::vector<charts::DayMark> marks;
@@ -231,176 +186,158 @@ std::vector<charts::DayMark> dayMarksOf(std::int64_t startUtc, int days, const c
   return marks;
 }
 
-int runChart(const PictureOptions& o) {
-  constexpr const char* kCommand = "galilean chart";
-  try {
-    const civil::Zone zone = zoneOf(o);
-    std::string error;
-    std::int64_t startUtc = 0;
-    bool wholeMonth = false;
-    if (!o.when.empty()) {
-      const auto from = civil::parseWhen(o.when, zone, error);
-      if (!from) throw BadInput{"--from: " + error};
-      startUtc = civil::secondsOf(*from);
-    } else {
-      const std::int64_t now = civil::secondsNow();
-      const civil::DateTime today = civil::dateTimeOf(now + zone.offsetAt(now).seconds);
-      startUtc = zone.utcOfLocal(*civil::secondsAtDate(today.year, today.month, 1));
-      wholeMonth = true;
-    }
-    const civil::Offset startOffset = zone.offsetAt(startUtc);
-    const civil::DateTime startLocal = civil::dateTimeOf(startUtc + startOffset.seconds);
-    // The month's length in the program's calendar (1582 October has 21 days).
-    const std::int64_t monthStart = *civil::secondsAtDate(startLocal.year, startLocal.month, 1);
-    const std::int64_t nextMonth =
-        startLocal.month == 12 ? *civil::secondsAtDate(startLocal.year + 1, 1, 1)
-                               : *civil::secondsAtDate(startLocal.year, startLocal.month + 1, 1);
-    int days = static_cast<int>((nextMonth - monthStart) / kSecondsPerDay);
-    if (!o.days.empty()) {
-      const auto given = parseCount(o.days, 1, charts::kMaxChartDays);
-      if (!given) {
-        throw BadInput{"--days: '" + o.days + "' is not a whole number of days from 1 to " +
-                       std::to_string(charts::kMaxChartDays)};
-      }
-      wholeMonth = wholeMonth || (startUtc + startOffset.seconds == monthStart && *given == days);
-      days = *given;
-    } else if (startUtc + startOffset.seconds == monthStart) {
-      wholeMonth = true;
-    }
+// Where a chart starts and how many days it shows: --from (default the
+// current month's first day, 0h local) and --days (default to the end of
+// the month it starts in).
+struct ChartSpan {
+  std::int64_t startUtc = 0;
+  int days = 0;
+  bool wholeMonth = false;  // from a month's 0h local, for the days of that month
+  civil::LocalTime start;
+};
 
-    charts::ChartRequest request;
-    request.start = civil::instantOf(startUtc);
-    request.days = days;
-    request.dayMarks = dayMarksOf(startUtc, days, zone);
-    request.orientation = orientationNamed(o.orientation);
-    request.widthPixels = widthOf(o, request.widthPixels);
-    request.paper = o.paper == "letter" ? charts::Paper::kLetter : charts::Paper::kA4;
-    const std::string month =
-        std::string(kMonthNames[startLocal.month - 1]) + " " + std::to_string(startLocal.year);
-    request.title = wholeMonth ? "Jupiter's Galilean moons, " + month + " (" + zone.name() + ")"
-                               : "Jupiter's Galilean moons from " + civil::isoDate(startLocal) +
-                                     " " + clockText(startLocal, startOffset.abbreviation) + ", " +
-                                     std::to_string(days) + " days" + zoneSuffix(zone);
-    char stem[32];
-    std::snprintf(stem, sizeof stem, "chart-%04d-%02d", startLocal.year, startLocal.month);
-    const Output output = outputOf(o, stem);
-    request.format = output.format;
-    const auto theory = theoryCovering(
-        o, request.start, civil::instantOf(startUtc + std::int64_t{days} * kSecondsPerDay),
-        "the chart's span");
-    return writePicture(output, kCommand,
-                        [&](std::ostream& out) { charts::renderChart(*theory, request, out); });
-  } catch (const BadInput& bad) {
-    return usageError(kCommand, bad.message);
+ChartSpan chartSpanOf(const PictureOptions& o, const civil::Zone& zone) {
+  ChartSpan span;
+  if (o.whenGiven) {
+    span.startUtc = civil::secondsOf(whenOption("--from", o.when, zone));
+  } else {
+    const civil::DateTime today = civil::localTime(civil::secondsNow(), zone).date;
+    span.startUtc = zone.utcOfLocal(*civil::secondsAtDate(today.year, today.month, 1));
+    span.wholeMonth = true;
   }
+  span.start = civil::localTime(span.startUtc, zone);
+  const civil::DateTime& local = span.start.date;
+  // The month's length in the program's calendar (1582 October has 21 days).
+  const std::int64_t monthStart = *civil::secondsAtDate(local.year, local.month, 1);
+  const std::int64_t nextMonth = local.month == 12
+                                     ? *civil::secondsAtDate(local.year + 1, 1, 1)
+                                     : *civil::secondsAtDate(local.year, local.month + 1, 1);
+  span.days = static_cast<int>((nextMonth - monthStart) / kSecondsPerDay);
+  const bool fromMonthStart = span.startUtc + span.start.offset.seconds == monthStart;
+  if (!o.days.empty()) {
+    const auto given = parseCount(o.days, 1, charts::kMaxChartDays);
+    if (!given) {
+      throw BadInput{"--days: '" + o.days + "' is not a whole number of days from 1 to " +
+                     std::to_string(charts::kMaxChartDays)};
+    }
+    span.wholeMonth = span.wholeMonth || (fromMonthStart && *given == span.days);
+    span.days = *given;
+  } else if (fromMonthStart) {
+    span.wholeMonth = true;
+  }
+  return span;
+}
+
+std::string chartTitle(const ChartSpan& span, const civil::Zone& zone) {
+  const civil::DateTime& local = span.start.date;
+  const std::string month =
+      std::string(kMonthNames[local.month - 1]) + " " + std::to_string(local.year);
+  if (span.wholeMonth) return "Jupiter's Galilean moons, " + month + " (" + zone.name() + ")";
+  return "Jupiter's Galilean moons from " + civil::isoDate(local) + " " +
+         clockText(local, span.start.offset.abbreviation) + ", " + std::to_string(span.days) +
+         " days" + zoneSuffix(zone);
+}
+
+int runChart(const PictureOptions& o) {
+  const civil::Zone zone = zoneOption(o.tz);
+  const ChartSpan span = chartSpanOf(o, zone);
+  charts::ChartRequest request;
+  request.start = civil::instantOf(span.startUtc);
+  request.days = span.days;
+  request.dayMarks = dayMarksOf(span.startUtc, span.days, zone);
+  request.orientation = orientationNamed(o.orientation);
+  request.widthPixels = widthOf(o, request.widthPixels);
+  request.paper = o.paper == "letter" ? charts::Paper::kLetter : charts::Paper::kA4;
+  request.title = chartTitle(span, zone);
+  char stem[32];
+  std::snprintf(stem, sizeof stem, "chart-%04d-%02d", span.start.date.year, span.start.date.month);
+  const PictureFile file = pictureFileOf(o, stem);
+  request.format = file.format;
+  const auto theory = theoryCovering(
+      o, request.start, civil::instantOf(span.startUtc + std::int64_t{span.days} * kSecondsPerDay),
+      "the chart's span");
+  return writePicture(file, [&](std::ostream& out) { charts::renderChart(*theory, request, out); });
 }
 
 int runView(const PictureOptions& o) {
-  constexpr const char* kCommand = "galilean view";
-  try {
-    const civil::Zone zone = zoneOf(o);
-    std::int64_t atUtc = civil::secondsNow();
-    if (!o.when.empty()) {
-      std::string error;
-      const auto at = civil::parseWhen(o.when, zone, error);
-      if (!at) throw BadInput{"--at: " + error};
-      atUtc = civil::secondsOf(*at);
-    }
-    charts::ViewRequest request;
-    request.instant = civil::instantOf(atUtc);
-    request.orientation = orientationNamed(o.orientation);
-    request.width = widthOf(o, request.width);
-    const civil::Offset offset = zone.offsetAt(atUtc);
-    const civil::DateTime local = civil::dateTimeOf(atUtc + offset.seconds);
-    request.caption =
-        civil::isoDate(local) + " " + clockText(local, offset.abbreviation) + zoneSuffix(zone);
-    const Output output = outputOf(o, "view");
-    request.format = output.format;
-    const auto theory = theoryCovering(o, request.instant, request.instant, "the instant");
-    request.jupiterRadiusArcsec =
-        charts::apparentEquatorialRadiusArcsec(jupiterDistanceAu(*theory, request.instant));
-    return writePicture(output, kCommand,
-                        [&](std::ostream& out) { charts::renderView(*theory, request, out); });
-  } catch (const BadInput& bad) {
-    return usageError(kCommand, bad.message);
-  }
+  const civil::Zone zone = zoneOption(o.tz);
+  std::int64_t atUtc = civil::secondsNow();
+  if (o.whenGiven) atUtc = civil::secondsOf(whenOption("--at", o.when, zone));
+  charts::ViewRequest request;
+  request.instant = civil::instantOf(atUtc);
+  request.orientation = orientationNamed(o.orientation);
+  request.width = widthOf(o, request.width);
+  const civil::LocalTime local = civil::localTime(atUtc, zone);
+  request.caption = civil::isoDate(local.date) + " " +
+                    clockText(local.date, local.offset.abbreviation) + zoneSuffix(zone);
+  const PictureFile file = pictureFileOf(o, "view");
+  request.format = file.format;
+  const auto theory = theoryCovering(o, request.instant, request.instant, "the instant");
+  request.jupiterRadiusArcsec =
+      charts::apparentEquatorialRadiusArcsec(theory->jupiterDistanceAU(request.instant));
+  return writePicture(file, [&](std::ostream& out) { charts::renderView(*theory, request, out); });
 }
 
 // The options both commands share, after the one that says when.
-void addCommonOptions(CLI::App& sub, PictureOptions& o, const char* outputDefault,
-                      const char* widthText) {
-  auto value = [&sub](const char* name, std::string& target, const char* argument,
-                      const char* description) {
-    return sub.add_option(name, target, description)->type_name(argument);
-  };
-  value("--tz", o.tz, "ZONE",
-        "time zone of the dates shown and of WHEN without an offset: a name of the tz "
-        "database, e.g. Europe/Paris, or UTC (default)");
-  value("--orientation", o.orientation, "NAME",
-        "sky (default: north up, east left), inverted (south up, west left) or mirrored (north "
-        "up, west left)")
+void addCommonOptions(CLI::App& sub, PictureOptions& o, const std::string& outputDefault,
+                      const std::string& widthText) {
+  addZoneOption(sub, o.tz, "the dates shown");
+  addValue(sub, "--orientation", o.orientation, "NAME",
+           "sky (default: north up, east left), inverted (south up, west left) or mirrored (north "
+           "up, west left)")
       ->check(CLI::IsMember({"sky", "inverted", "mirrored"}).name("NAME"));
-  value("--theory", o.theory, "NAME",
-        kTheoryHelp)
-      ->check(CLI::IsMember(kTheoryNames).name("NAME"));
-  value("--output", o.output, "FILE", outputDefault);
-  value("--format", o.format, "FORMAT",
-        "svg, pdf or png: the format when the file's name does not say it, and for - (standard "
-        "output)")
-      ->check(CLI::IsMember({"svg", "pdf", "png"}).name("FORMAT"));
-  value("--width", o.width, "PX", widthText);
-}
-
-void prepare(CLI::App& sub, const char* synopsis) {
-  setManners(sub, synopsis, kFooter);
-  sub.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  addTheoryOption(sub, o.theory);
+  addValue(sub, "--output", o.output, "FILE", outputDefault);
+  addFormatOption(sub, o.format, {"svg", "pdf", "png"},
+                  "svg, pdf or png: the format when the file's name does not say it, and for - "
+                  "(standard output)");
+  addValue(sub, "--width", o.width, "PX", widthText);
 }
 
 }  // namespace
 
 void addChartCommand(CLI::App& app, Action& action) {
-  CLI::App* sub = app.add_subcommand("chart", "the month's chart of the moons, as SVG, PDF or PNG");
-  prepare(*sub, kChartSynopsis);
+  CLI::App* sub = addCommand(app, "chart", "the month's chart of the moons, as SVG, PDF or PNG",
+                             kChartSynopsis, kFooter);
   auto o = std::make_shared<PictureOptions>();
-  sub->add_option("--from", o->when,
-                  "start of the chart (default: the first day of the current month, 0h in "
-                  "--tz); WHEN is an ISO 8601 date or date-time: 2027-01-05, "
-                  "2027-01-05T21:30[:SS], with Z or an offset (+01:00); without one, in --tz. "
-                  "Dates before 1582-10-15 are of the Julian calendar")
-      ->type_name("WHEN");
-  sub->add_option("--days", o->days,
-                  "length of the chart in days, 1 to 62 (default: the number of days of the "
-                  "month it starts in)")
-      ->type_name("N");
+  addValue(*sub, "--from", o->when, "WHEN",
+           whenHelp("start of the chart (default: the first day of the current month, 0h in "
+                    "--tz)"));
+  addValue(*sub, "--days", o->days, "N",
+           "length of the chart in days, 1 to 62 (default: the number of days of the month it "
+           "starts in)");
   addCommonOptions(*sub, *o,
                    "the picture's file, its format by its extension (.svg, .pdf, .png); - is "
                    "standard output, with --format (default chart-YYYY-MM.png, or the --format's "
                    "extension, in the working folder, YYYY-MM the chart's first month)",
                    "width of a PNG in pixels, 200 to 5000 (default 1240: A4 at 150 dots per "
                    "inch); SVG and PDF are a page of --paper");
-  sub->add_option("--paper", o->paper, "the page: a4 (default) or letter")
-      ->type_name("NAME")
+  addValue(*sub, "--paper", o->paper, "NAME", "the page: a4 (default) or letter")
       ->check(CLI::IsMember({"a4", "letter"}).name("NAME"));
-  sub->callback([&action, o]() { action = [o]() { return runChart(*o); }; });
+  sub->callback([&action, o, sub]() {
+    o->whenGiven = sub->count("--from") > 0;
+    o->outputGiven = sub->count("--output") > 0;
+    action = [o]() { return runCommand("galilean chart", [&] { return runChart(*o); }); };
+  });
 }
 
 void addViewCommand(CLI::App& app, Action& action) {
   CLI::App* sub =
-      app.add_subcommand("view", "the planet and its moons at one instant, as SVG, PDF or PNG");
-  prepare(*sub, kViewSynopsis);
+      addCommand(app, "view", "the planet and its moons at one instant, as SVG, PDF or PNG",
+                 kViewSynopsis, kFooter);
   auto o = std::make_shared<PictureOptions>();
-  sub->add_option("--at", o->when,
-                  "the instant (default: now); WHEN is an ISO 8601 date or date-time: "
-                  "2027-01-05T21:30[:SS], with Z or an offset (+01:00); without one, in --tz. "
-                  "Dates before 1582-10-15 are of the Julian calendar")
-      ->type_name("WHEN");
+  addValue(*sub, "--at", o->when, "WHEN", whenHelp("the instant (default: now)", false));
   addCommonOptions(*sub, *o,
                    "the picture's file, its format by its extension (.svg, .pdf, .png); - is "
                    "standard output, with --format (default view.png, or the --format's "
                    "extension, in the working folder)",
                    "width in pixels for a PNG, in points for SVG and PDF, 200 to 5000 (default "
                    "1200); the height is 0.4 of it");
-  sub->callback([&action, o]() { action = [o]() { return runView(*o); }; });
+  sub->callback([&action, o, sub]() {
+    o->whenGiven = sub->count("--at") > 0;
+    o->outputGiven = sub->count("--output") > 0;
+    action = [o]() { return runCommand("galilean view", [&] { return runView(*o); }); };
+  });
 }
 
 }  // namespace galilean::cli

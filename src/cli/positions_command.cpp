@@ -14,11 +14,11 @@
 #include <sstream>
 #include <vector>
 
+#include "almanac/theories.h"
+#include "calendar/time_scales.h"
 #include "civil/civil_time.h"
-#include "cli/theory_choice.h"
-#include "cli/whole_file.h"
+#include "cli/kit.h"
 #include "sky/modern_theory.h"
-#include "sky/time_scales.h"
 
 namespace galilean::cli {
 
@@ -46,25 +46,19 @@ constexpr double kArcsecondsPerRadian = 180 * 3600 / ERFA_DPI;
 
 struct Options {
   std::string from, to, days, step = "1h", site, timescale = "utc", tz = "UTC",
-                                    theory = kDefaultTheory, format = "text", output = "-";
+                              theory{almanac::defaultTheoryName()}, format = "text", output = "-";
   bool vectors = false;
 };
-
-std::optional<double> parseNumber(const std::string& s) {
-  if (s.empty() || std::isspace(static_cast<unsigned char>(s.front()))) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(s.c_str(), &end);
-  if (errno != 0 || *end != '\0' || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
 
 // 30s, 10m, 1h, 20d: a whole number of seconds, minutes, hours or days.
 std::optional<std::int64_t> parseStep(const std::string& text) {
   if (text.size() < 2 || text.size() > 12) return std::nullopt;
   const char unit = text.back();
-  const std::int64_t scale = unit == 's' ? 1 : unit == 'm' ? 60 : unit == 'h' ? 3600
-                             : unit == 'd' ? 86400 : 0;
+  const std::int64_t scale = unit == 's'   ? 1
+                             : unit == 'm' ? 60
+                             : unit == 'h' ? 3600
+                             : unit == 'd' ? 86400
+                                           : 0;
   if (scale == 0) return std::nullopt;
   std::int64_t n = 0;
   for (std::size_t i = 0; i + 1 < text.size(); ++i) {
@@ -73,34 +67,6 @@ std::optional<std::int64_t> parseStep(const std::string& text) {
   }
   if (n <= 0 || n > std::int64_t{36500} * 86400 / scale) return std::nullopt;
   return n * scale;
-}
-
-struct Site {
-  double latitude = 0, longitude = 0, height = 0;
-};
-
-Site parseSite(const std::string& text) {
-  std::vector<std::string> items;
-  std::string item;
-  std::istringstream in(text);
-  while (std::getline(in, item, ',')) items.push_back(item);
-  if (!text.empty() && text.back() == ',') items.push_back("");
-  const std::string usage = "--site: expected LAT,LON or LAT,LON,HEIGHT_M, not '" + text + "'";
-  if (items.size() < 2 || items.size() > 3) throw BadInput{usage};
-  std::vector<double> v;
-  for (const auto& i : items) {
-    const auto n = parseNumber(i);
-    if (!n) throw BadInput{usage};
-    v.push_back(*n);
-  }
-  if (std::fabs(v[0]) > 90)
-    throw BadInput{"--site: latitude " + items[0] + " is not within -90 to 90 degrees"};
-  if (v[1] < -180 || v[1] > 360)
-    throw BadInput{"--site: longitude " + items[1] + " is not within -180 to 360 degrees"};
-  const double height = v.size() == 3 ? v[2] : 0;
-  if (height < -500 || height > 20000)
-    throw BadInput{"--site: height " + items[2] + " is not within -500 to 20000 metres"};
-  return {v[0], v[1] > 180 ? v[1] - 360 : v[1], height};
 }
 
 std::string fixed(double v, int decimals) {
@@ -155,7 +121,9 @@ class Table {
       for (std::size_t i = 0; i < row.size(); ++i) {
         const Field& f = row[i];
         out_ << (i ? ", " : "") << "\"" << f.name << "\": "
-             << (f.value.empty() ? "null" : f.text ? "\"" + f.value + "\"" : f.value);
+             << (f.value.empty() ? "null"
+                 : f.text        ? "\"" + f.value + "\""
+                                 : f.value);
       }
       out_ << "}";
     } else {
@@ -199,8 +167,7 @@ class Table {
 // Sun's light deflection and the stellar aberration of the observer's
 // motion (ERFA's astrometry parameters), then onto the true equator and
 // equinox of date.  Right ascension and declination in radians.
-void apparent(eraASTROM astrom, double pnm[3][3], sky::Vec3 ray, double& ra,
-              double& dec) {
+void apparent(eraASTROM astrom, double pnm[3][3], sky::Vec3 ray, double& ra, double& dec) {
   double p[3] = {ray.x, ray.y, ray.z}, u[3], deflected[3], aberrated[3], ofDate[3];
   double r = 0;
   eraPn(p, &r, u);
@@ -212,10 +179,9 @@ void apparent(eraASTROM astrom, double pnm[3][3], sky::Vec3 ray, double& ra,
 }
 
 int runPositions(const Options& o, const CLI::App& app) {
-  try {
-    std::string error;
-    const auto zone = civil::Zone::named(o.tz, error);
-    if (!zone) throw BadInput{"--tz: " + error};
+  {
+    const civil::Zone zoneGiven = zoneOption(o.tz);
+    const civil::Zone* zone = &zoneGiven;
     const bool utc = o.timescale == "utc";
     if (!utc && app.count("--tz"))
       throw BadInput{"--tz: times in " + o.timescale + " have no zone; --tz goes with utc"};
@@ -224,25 +190,22 @@ int runPositions(const Options& o, const CLI::App& app) {
       throw BadInput{"--step: '" + o.step +
                      "' is not a duration such as 30s, 10m, 1h or 20d (a whole number and s, m, "
                      "h or d)"};
-    std::optional<Site> site;
-    if (app.count("--site")) site = parseSite(o.site);
+    std::optional<observer::Site> site;
+    if (app.count("--site")) site = siteOption(o.site);
 
-    const civil::Zone whenZone = utc ? *zone : *civil::Zone::named("UTC", error);
+    const civil::Zone whenZone = utc ? *zone : zoneOption("UTC");
     // The grid in whole seconds of the chosen scale (UTC, or TT / TDB
     // readings counted as UTC would be).
     std::int64_t from = civil::secondsNow();
-    if (!utc) from += static_cast<std::int64_t>(std::lround(
-                  sky::ttMinusUtSeconds(civil::instantOf(from))));
+    if (!utc)
+      from += static_cast<std::int64_t>(
+          std::lround(calendar::ttMinusUtSeconds(civil::instantOf(from))));
     if (app.count("--from")) {
-      const auto t = civil::parseWhen(o.from, whenZone, error);
-      if (!t) throw BadInput{"--from: " + error};
-      from = civil::secondsOf(*t);
+      from = civil::secondsOf(whenOption("--from", o.from, whenZone));
     }
     std::int64_t until = from + 86400;
     if (app.count("--to")) {
-      const auto t = civil::parseWhen(o.to, whenZone, error);
-      if (!t) throw BadInput{"--to: " + error};
-      until = civil::secondsOf(*t);
+      until = civil::secondsOf(whenOption("--to", o.to, whenZone));
       if (until < from) throw BadInput{"--to: the span ends before it starts"};
     } else if (app.count("--days")) {
       const auto n = parseNumber(o.days);
@@ -258,8 +221,8 @@ int runPositions(const Options& o, const CLI::App& app) {
     // --to, both ends, as Horizons gives it; --days N ends before N days.
     const bool includesEnd = app.count("--to") > 0;
 
-    const std::unique_ptr<theory::Theory> theory = makeTheory(o.theory);
-    const auto* modern = dynamic_cast<const sky::ModernTheory*>(theory.get());
+    const almanac::MadeTheory made = theoryOption(o.theory);
+    const sky::ModernTheory* modern = made.geometry;
     if (!modern)
       throw BadInput{"--theory: positions need the modern theory (modern or l1.2), not " +
                      o.theory};
@@ -267,17 +230,14 @@ int runPositions(const Options& o, const CLI::App& app) {
       theory::Instant t = civil::instantOf(seconds);
       if (utc) return t;
       theory::Instant u = t;
-      for (int i = 0; i < 3; ++i) u.dayCount = t.dayCount - sky::ttMinusUtSeconds(u) / 86400;
+      for (int i = 0; i < 3; ++i) u.dayCount = t.dayCount - calendar::ttMinusUtSeconds(u) / 86400;
       return u;
     };
-    if (const std::string outside = spanOutsideRange(*theory, utcOf(from), utcOf(until));
-        !outside.empty())
-      throw BadInput{outside};
+    if (const auto outside = almanac::outsideRange(*made.theory, utcOf(from), utcOf(until)))
+      throw BadInput{*outside};
 
-    std::optional<WholeFile> file;
-    if (o.output != "-") file.emplace(o.output);
-    std::ostream& sink = file ? file->stream() : std::cout;
-    Table table(o.format, sink);
+    Output output(o.output);
+    Table table(o.format, output.stream());
     const char* suffix = o.timescale == "tt" ? " TT" : " TDB";
 
     for (std::int64_t s = from; includesEnd ? s <= until : s < until; s += *step) {
@@ -293,7 +253,7 @@ int runPositions(const Options& o, const CLI::App& app) {
       if (o.vectors) {
         // Readings of TT or TDB are the Julian day itself; from UTC, TT
         // (TDB differs by under 2 ms).
-        const double jd = utc ? sky::julianDayTT(t) : theory::julianDayUT(civil::instantOf(s));
+        const double jd = utc ? calendar::julianDayTT(t) : theory::julianDayUT(civil::instantOf(s));
         for (int body = 0; body <= 4; ++body) {
           sky::ModernTheory::MoonVector v{};
           if (body > 0) v = modern->jovicentric(body, jd);
@@ -318,8 +278,9 @@ int runPositions(const Options& o, const CLI::App& app) {
       if (site) {
         double eo = 0;
         const double utc2 = theory::julianDayUT(t) - ERFA_DJ00;
-        eraApco13(ERFA_DJ00, utc2, 0, site->longitude * ERFA_DD2R, site->latitude * ERFA_DD2R,
-                  site->height, 0, 0, 0, 0, 0, 0, &astrom, &eo);
+        eraApco13(ERFA_DJ00, utc2, 0, site->longitudeDegrees * ERFA_DD2R,
+                  site->latitudeDegrees * ERFA_DD2R, site->heightMetres, 0, 0, 0, 0, 0, 0, &astrom,
+                  &eo);
         double heliocentric[2][3], barycentric[2][3];
         eraEpv00(tt1, tt2, heliocentric, barycentric);
         observer = {astrom.eb[0] - barycentric[0][0], astrom.eb[1] - barycentric[0][1],
@@ -337,10 +298,9 @@ int runPositions(const Options& o, const CLI::App& app) {
       eraRxp(pnm, pole, poleOfDate);
       double raP = 0, decP = 0;
       eraC2s(poleOfDate, &raP, &decP);
-      const double angle = eraAnp(
-          std::atan2(std::cos(decP) * std::sin(raP - raJ),
-                     std::sin(decP) * std::cos(decJ) - std::cos(decP) * std::sin(decJ) *
-                                                           std::cos(raP - raJ)));
+      const double angle = eraAnp(std::atan2(
+          std::cos(decP) * std::sin(raP - raJ),
+          std::sin(decP) * std::cos(decJ) - std::cos(decP) * std::sin(decJ) * std::cos(raP - raJ)));
       const double distanceKm = sky::norm(g.earthToJupiterAU - observer) * sky::kAstronomicalUnitKm;
       const double diameter =
           2 * std::atan(sky::kJupiterEquatorialRadiusKm / distanceKm) * kArcsecondsPerRadian;
@@ -378,55 +338,41 @@ int runPositions(const Options& o, const CLI::App& app) {
       }
     }
     table.finish();
-    if (file) {
-      if (!file->commit(error)) {
-        std::cerr << "galilean: " << error << "\n";
-        return console::kExitFailure;
-      }
-    } else if (!std::cout.flush()) {
-      std::cerr << "galilean: cannot write the standard output\n";
-      return console::kExitFailure;
-    }
-    return console::kExitDone;
-  } catch (const BadInput& b) {
-    return usageError(kCommand, b.message);
+    return output.finish();
   }
 }
 
 }  // namespace
 
 void addPositionsCommand(CLI::App& app, Action& action) {
-  CLI::App* sub = app.add_subcommand("positions", "where the moons stand, as JPL Horizons gives it");
-  setManners(*sub, kSynopsis, kFooter);
-  sub->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  CLI::App* sub = addCommand(app, "positions", "where the moons stand, as JPL Horizons gives it",
+                             kSynopsis, kFooter);
   auto o = std::make_shared<Options>();
-  auto value = [sub](const char* name, std::string& target, const char* argument,
-                     const char* description) {
-    return sub->add_option(name, target, description)->type_name(argument);
-  };
-  value("--from", o->from, "WHEN",
-        "the first instant (default: now); WHEN as for galilean events, in --timescale");
-  CLI::Option* to = value("--to", o->to, "WHEN", "the last instant (included)");
-  CLI::Option* days = value("--days", o->days, "N", "length of the span in days (default 1)");
+  addValue(*sub, "--from", o->from, "WHEN",
+           whenHelp("the first instant (default: now), in --timescale"));
+  CLI::Option* to = addValue(*sub, "--to", o->to, "WHEN", "the last instant (included)");
+  CLI::Option* days =
+      addValue(*sub, "--days", o->days, "N", "length of the span in days (default 1)");
   to->excludes(days);
-  value("--step", o->step, "DURATION", "between the rows: 30s, 10m, 1h (default), 20d");
-  value("--site", o->site, "LAT,LON[,HEIGHT_M]",
-        "topocentric places for an observer there (north and east positive; default: the "
-        "Earth's centre)");
+  addValue(*sub, "--step", o->step, "DURATION", "between the rows: 30s, 10m, 1h (default), 20d");
+  addValue(*sub, "--site", o->site, "LAT,LON[,HEIGHT_M]",
+           "topocentric places for an observer there (north and east positive; default: the "
+           "Earth's centre)");
   sub->add_flag("--vectors", o->vectors,
                 "geometric states relative to Jupiter's centre, ICRF, km and km/s, as Horizons' "
                 "vector tables")
       ->disable_flag_override();
-  value("--timescale", o->timescale, "SCALE",
-        "the scale of WHEN and of the printed times: utc (default), tt or tdb")
+  addValue(*sub, "--timescale", o->timescale, "SCALE",
+           "the scale of WHEN and of the printed times: utc (default), tt or tdb")
       ->check(CLI::IsMember({"utc", "tt", "tdb"}).name("SCALE"));
-  value("--tz", o->tz, "ZONE", "time zone of WHEN and of the times shown, with utc");
-  value("--theory", o->theory, "NAME", kTheoryHelp)
-      ->check(CLI::IsMember(kTheoryNames).name("NAME"));
-  value("--format", o->format, "FORMAT", "text (default), csv or json")
-      ->check(CLI::IsMember({"text", "csv", "json"}).name("FORMAT"));
-  value("--output", o->output, "FILE", "where the table goes (default, or -: standard output)");
-  sub->callback([&action, o, sub]() { action = [o, sub]() { return runPositions(*o, *sub); }; });
+  addZoneOption(*sub, o->tz, "WHEN and the times shown, with utc");
+  addTheoryOption(*sub, o->theory);
+  addFormatOption(*sub, o->format, {"text", "csv", "json"}, "text (default), csv or json");
+  addValue(*sub, "--output", o->output, "FILE",
+           "where the table goes (default, or -: standard output)");
+  sub->callback([&action, o, sub]() {
+    action = [o, sub]() { return runCommand(kCommand, [&] { return runPositions(*o, *sub); }); };
+  });
 }
 
 }  // namespace galilean::cli

@@ -1,34 +1,10 @@
 #include "cli/whole_file.h"
 
-#include <unistd.h>
-
-#include <csignal>
-#include <cstdio>
 #include <filesystem>
 
+#include "platform/output/signals.h"
+
 namespace galilean::cli {
-
-namespace {
-
-// The temporary file the signal handler removes: a plain buffer, since a
-// handler may touch nothing else.
-char gTemporaryForSignal[4096];
-
-extern "C" void removeTemporaryAndExit(int signal) {
-  if (gTemporaryForSignal[0] != '\0') ::unlink(gTemporaryForSignal);
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
-}
-
-void guardAgainstSignals(const std::string& temporary) {
-  if (temporary.empty()) return;
-  std::snprintf(gTemporaryForSignal, sizeof gTemporaryForSignal, "%s", temporary.c_str());
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, removeTemporaryAndExit);
-}
-
-void forgetForSignals() { gTemporaryForSignal[0] = '\0'; }
-
-}  // namespace
 
 WholeFile::Buffer::Buffer(platform::OutputFile& file) : file_(file) {
   setp(block_.data(), block_.data() + block_.size());
@@ -54,18 +30,15 @@ WholeFile::WholeFile(const std::string& path) {
   if (std::filesystem::is_directory(path, ec)) {
     throw BadInput{"cannot write '" + path + "': it is a folder"};
   }
+  // The temporary file goes with the program if a signal ends it.
+  platform::catchEndingSignals(platform::OnEndingSignal::RemoveTemporariesAndDie);
   if (std::string error; !file_.open(path, error)) throw BadInput{"cannot write " + error};
-  guardAgainstSignals(file_.temporaryPath());
 }
 
-WholeFile::~WholeFile() {
-  forgetForSignals();
-  file_.discard();
-}
+WholeFile::~WholeFile() { file_.discard(); }
 
 bool WholeFile::commit(std::string& error) {
   stream_.flush();
-  forgetForSignals();
   if (!file_.commit(error)) {
     error = "cannot write " + error;
     return false;

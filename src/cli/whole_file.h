@@ -21,9 +21,10 @@ struct BadInput {
 // program's dumps are (platform::OutputFile): under a temporary name in the
 // target's folder, renamed over it once complete, so that a failed or
 // interrupted run leaves no partial file behind; through a symbolic link its
-// target is written; a FIFO or a device (/dev/null) is written in place,
-// never replaced.  While the temporary file exists, SIGINT, SIGTERM and
-// SIGHUP remove it before the program ends by the signal.
+// target is written; standard output (/dev/stdout, /dev/fd/N), a FIFO or a
+// device (/dev/null) is written in place, never replaced.  While the
+// temporary file exists, SIGINT, SIGTERM and SIGHUP (those not ignored, as
+// under nohup) remove it before the program ends by the signal.
 class WholeFile {
  public:
   // Throws BadInput when the file cannot be made (a missing folder, a folder

@@ -58,6 +58,13 @@ theory::Instant ClassicTheory::lastInstant() const {
                          theory::kJulianDayOfDayCountZero};
 }
 
+double ClassicTheory::jupiterDistanceAU(theory::Instant t) const {
+  PlanetGeometry planet;
+  SatelliteState satellites;
+  at(t, planet, satellites);
+  return planet.delta;
+}
+
 theory::Configuration ClassicTheory::at(theory::Instant t) const {
   // computeEphemeris writes every field before it reads it, so the scratch
   // needs no clearing between calls (clearing it cost a tenth of a run
@@ -86,13 +93,11 @@ LimbMargins limbMargins(const SatelliteState& s) {
 }
 
 [[gnu::always_inline]] inline theory::MoonConfiguration moonOf(const SatelliteState& satellites,
-                                                               const LimbMargins& limb,
+                                                               double onDisk, double shadowOnDisk,
                                                                std::size_t i,
                                                                double radiansPerDegree) {
   const double u = satellites.u[i];
   const double uSun = satellites.uSun[i];
-  const double onDisk = limb.satellite[i];
-  const double shadowOnDisk = limb.shadow[i];
   return theory::MoonConfiguration{
       .X = satellites.X[i],
       .Y = satellites.Y[i],
@@ -118,10 +123,22 @@ theory::Configuration ClassicTheory::at(theory::Instant t, PlanetGeometry& plane
   // Built in place, moon by moon, rather than cleared first and filled.
   return theory::Configuration{
       .instant = t,
-      .moon = {theory::MoonConfiguration{}, moonOf(satellites, limb, 1, k),
-               moonOf(satellites, limb, 2, k), moonOf(satellites, limb, 3, k),
-               moonOf(satellites, limb, 4, k)},
+      .moon = {theory::MoonConfiguration{},
+               moonOf(satellites, limb.satellite[1], limb.shadow[1], 1, k),
+               moonOf(satellites, limb.satellite[2], limb.shadow[2], 2, k),
+               moonOf(satellites, limb.satellite[3], limb.shadow[3], 3, k),
+               moonOf(satellites, limb.satellite[4], limb.shadow[4], 4, k)},
   };
+}
+
+theory::MoonConfiguration ClassicTheory::moonAt(theory::Instant t, int moon) const {
+  thread_local PlanetGeometry planet;
+  thread_local SatelliteState satellites;
+  computeOneSatellite(t.dayCount, elements_, moon, planet, satellites);
+  const auto i = static_cast<std::size_t>(moon);
+  return moonOf(satellites, limbMargin(satellites.X[i], satellites.Y[i]),
+                limbMargin(satellites.shadowX[i], satellites.shadowY[i]), i,
+                elements_.radiansPerDegree);
 }
 
 }  // namespace galilean::ephemeris

@@ -113,6 +113,11 @@ double reduceDegrees(double x);
 double arcSine(double x);
 void computeEphemeris(double dayCount, const SatelliteElements& elements, PlanetGeometry& planet,
                       SatelliteState& satellites);
+// The planet and satellite i (1 to 4) alone: the same values of i as
+// computeEphemeris, bit for bit, for a reader that follows one satellite (the
+// other satellites' entries are left as they were, some half done).
+void computeOneSatellite(double dayCount, const SatelliteElements& elements, int i,
+                         PlanetGeometry& planet, SatelliteState& satellites);
 void classifyPhenomena(SatelliteState& satellites, int i, double shadowX, double shadowY);
 
 }  // namespace galilean::ephemeris

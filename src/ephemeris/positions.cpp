@@ -51,11 +51,9 @@ double arcSine(double x) {
   return std::atan(x / std::sqrt(1 - x * x) + 9.999999e-21);
 }
 
-void computeEphemeris(double dayCount, const SatelliteElements& elements, PlanetGeometry& p,
-                      SatelliteState& s) {
-  const double d = dayCount;
-  const double k = elements.radiansPerDegree;
+namespace {
 
+void computePlanet(double d, double k, PlanetGeometry& p) {
   p.V = 0.00111587 * d + 134.63;
   const double longPeriod = std::sin(p.V * k) * 0.33;
   p.M = reduceDegrees(0.9856003 * d + 358.476);
@@ -74,46 +72,80 @@ void computeEphemeris(double dayCount, const SatelliteElements& elements, Planet
          (p.r - p.delta) * std::sin((p.lambda - 99.4) * k) * 1.31 / p.delta;
   p.wholeDays = std::floor(d);
   p.dayFraction = d - p.wholeDays - p.delta / kAuPerLightDay;
-
-  for (int i = 1; i <= 4; ++i) {
-    const ElementRecord& e = elements.satellite[i];
-    double u = reduceDegrees(e.epochDegrees + e.dailyDegrees * p.wholeDays);
-    u = reduceDegrees(e.epochFraction + u + e.dailyFraction * (p.wholeDays + p.dayFraction) +
-                      e.dailyDegrees * p.dayFraction + (p.psi - p.B));
-    s.u[i] = u;
-    s.uSun[i] = reduceDegrees(u - p.psi);
-  }
-
   // Perturbation arguments of satellites 3 and 4, at the light-time instant.
   p.G = reduceDegrees((d - p.delta / kAuPerLightDay) * 50.310674 + 187.3);
   p.H = reduceDegrees((d - p.delta / kAuPerLightDay) * 21.569229 + 311.1);
+}
 
-  s.correction[1] = std::sin((s.u[1] - s.u[2]) * 2 * k) * 0.472;
-  s.correction[2] = std::sin((s.u[2] - s.u[3]) * 2 * k) * 1.073;
-  s.correction[3] = std::sin(p.G * k) * 0.174;
-  s.correction[4] = std::sin(p.H * k) * 0.845;
+void computeAngles(const SatelliteElements& elements, const PlanetGeometry& p, int i,
+                   SatelliteState& s) {
+  const ElementRecord& e = elements.satellite[i];
+  double u = reduceDegrees(e.epochDegrees + e.dailyDegrees * p.wholeDays);
+  u = reduceDegrees(e.epochFraction + u + e.dailyFraction * (p.wholeDays + p.dayFraction) +
+                    e.dailyDegrees * p.dayFraction + (p.psi - p.B));
+  s.u[i] = u;
+  s.uSun[i] = reduceDegrees(u - p.psi);
+}
 
-  // Radius 1 takes the Sun-referred angles where correction 1 takes the
-  // Earth-referred ones; they differ by whole turns and rounding only.
-  s.radius[1] = 5.9061 - std::cos((s.uSun[1] - s.uSun[2]) * 2 * k) * 0.0244;
-  s.radius[2] = 9.397199 - std::cos((s.u[2] - s.u[3]) * 2 * k) * 0.0889;
-  s.radius[3] = 14.9894 - std::cos(p.G * k) * 0.0227;
-  s.radius[4] = 26.3649 - std::cos(p.H * k) * 0.1944;
-
-  // The satellite is seen from the Earth (u, DE), its shadow from the Sun
-  // (uSun, DS).
-  for (int i = 1; i <= 4; ++i) {
-    const double c = s.correction[i];
-    const double rho = s.radius[i];
-    s.X[i] = rho * std::sin((s.u[i] + c) * k);
-    const double shadowX = rho * std::sin((s.uSun[i] + c) * k);
-    s.Y[i] = -rho * std::cos((s.u[i] + c) * k) * std::sin(p.DE * k);
-    const double shadowY = -rho * std::cos((s.uSun[i] + c) * k) * std::sin(p.DS * k);
-    s.shadowX[i] = shadowX;
-    s.shadowY[i] = shadowY;
-    classifyPhenomena(s, i, shadowX, shadowY);
+// Satellite i's perturbation and radius: of satellites 1 and 2 from their
+// angles and the next satellite's, of 3 and 4 from G and H.
+void computePerturbation(const PlanetGeometry& p, double k, int i, SatelliteState& s) {
+  switch (i) {
+    case 1:
+      s.correction[1] = std::sin((s.u[1] - s.u[2]) * 2 * k) * 0.472;
+      // Radius 1 takes the Sun-referred angles where correction 1 takes the
+      // Earth-referred ones; they differ by whole turns and rounding only.
+      s.radius[1] = 5.9061 - std::cos((s.uSun[1] - s.uSun[2]) * 2 * k) * 0.0244;
+      break;
+    case 2:
+      s.correction[2] = std::sin((s.u[2] - s.u[3]) * 2 * k) * 1.073;
+      s.radius[2] = 9.397199 - std::cos((s.u[2] - s.u[3]) * 2 * k) * 0.0889;
+      break;
+    case 3:
+      s.correction[3] = std::sin(p.G * k) * 0.174;
+      s.radius[3] = 14.9894 - std::cos(p.G * k) * 0.0227;
+      break;
+    default:
+      s.correction[4] = std::sin(p.H * k) * 0.845;
+      s.radius[4] = 26.3649 - std::cos(p.H * k) * 0.1944;
+      break;
   }
+}
+
+// The satellite is seen from the Earth (u, DE), its shadow from the Sun
+// (uSun, DS).
+void computePlace(const PlanetGeometry& p, double k, int i, SatelliteState& s) {
+  const double c = s.correction[i];
+  const double rho = s.radius[i];
+  s.X[i] = rho * std::sin((s.u[i] + c) * k);
+  const double shadowX = rho * std::sin((s.uSun[i] + c) * k);
+  s.Y[i] = -rho * std::cos((s.u[i] + c) * k) * std::sin(p.DE * k);
+  const double shadowY = -rho * std::cos((s.uSun[i] + c) * k) * std::sin(p.DS * k);
+  s.shadowX[i] = shadowX;
+  s.shadowY[i] = shadowY;
+  classifyPhenomena(s, i, shadowX, shadowY);
+}
+
+}  // namespace
+
+void computeEphemeris(double dayCount, const SatelliteElements& elements, PlanetGeometry& p,
+                      SatelliteState& s) {
+  const double k = elements.radiansPerDegree;
+  computePlanet(dayCount, k, p);
+  for (int i = 1; i <= 4; ++i) computeAngles(elements, p, i, s);
+  for (int i = 1; i <= 4; ++i) computePerturbation(p, k, i, s);
+  for (int i = 1; i <= 4; ++i) computePlace(p, k, i, s);
   s.X[5] = 0;  // Jupiter
+}
+
+void computeOneSatellite(double dayCount, const SatelliteElements& elements, int i,
+                         PlanetGeometry& p, SatelliteState& s) {
+  const double k = elements.radiansPerDegree;
+  computePlanet(dayCount, k, p);
+  computeAngles(elements, p, i, s);
+  if (i <= 2) computeAngles(elements, p, i + 1, s);
+  computePerturbation(p, k, i, s);
+  computePlace(p, k, i, s);
 }
 
 }  // namespace galilean::ephemeris

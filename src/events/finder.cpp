@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "search/search.h"
+
 namespace galilean::events {
 
 namespace {
@@ -64,63 +66,31 @@ struct Sample {
   MoonConfiguration configuration;
 };
 
-// One step of the Illinois method: the new evaluation c replaces the end of
-// the bracket [a, b] whose sign it shares; when the same end is kept twice its
-// value is halved (and halved again), so that it too moves.
-void illinoisUpdate(Sample& a, Sample& b, const Sample& c, int& side) {
-  if ((c.value < 0) != (b.value < 0)) {
-    a = b;
-    side = 0;
-  } else {
-    a.value *= 0.5;
-    if (++side > 2) a.value *= 0.5;
-  }
-  b = c;
-}
-
-// Illinois (modified regula falsi) on a bracket whose ends have opposite
-// signs.  Returns the last evaluation, which lies within `tolerance` of the
-// root.
+// Illinois on a bracket whose ends have opposite signs: the evaluation
+// within `tolerance` of the root, or the end nearer it when the bracket
+// already is that narrow.
 template <typename F>
 Sample illinois(const theory::Theory& theory, int moon, F f, Sample a, Sample b, double tolerance) {
-  Sample best = std::fabs(a.value) < std::fabs(b.value) ? a : b;
-  int side = 0;
-  for (int iteration = 0; iteration < 100 && std::fabs(b.t - a.t) > tolerance; ++iteration) {
-    double t = b.t - b.value * (b.t - a.t) / (b.value - a.value);
-    // Safeguard: a step outside the bracket (rounding) becomes bisection.
-    const double lo = std::min(a.t, b.t), hi = std::max(a.t, b.t);
-    if (!(t > lo && t < hi)) t = 0.5 * (a.t + b.t);
-    Sample c{t, 0, theory.moonAt(Instant{t}, moon)};
-    c.value = f(c.configuration);
-    best = c;
-    if (c.value == 0) return c;
-    illinoisUpdate(a, b, c, side);
-  }
-  return best;
+  if (!(std::fabs(b.t - a.t) > tolerance)) return std::fabs(a.value) < std::fabs(b.value) ? a : b;
+  return search::illinois(
+      [&](double t) {
+        Sample c{t, 0, theory.moonAt(Instant{t}, moon)};
+        c.value = f(c.configuration);
+        return c;
+      },
+      a, b, tolerance);
 }
 
 // Golden-section search for the smallest margin of a near miss.
 template <typename F>
 Sample minimum(const theory::Theory& theory, int moon, F f, double lo, double hi) {
-  const double g = 0.5 * (std::sqrt(5.0) - 1);
-  auto eval = [&](double t) {
-    Sample s{t, 0, theory.moonAt(Instant{t}, moon)};
-    s.value = f(s.configuration);
-    return s;
-  };
-  Sample x1 = eval(hi - g * (hi - lo)), x2 = eval(lo + g * (hi - lo));
-  while (hi - lo > kConjunctionToleranceDays) {
-    if (x1.value < x2.value) {
-      hi = x2.t;
-      x2 = x1;
-      x1 = eval(hi - g * (hi - lo));
-    } else {
-      lo = x1.t;
-      x1 = x2;
-      x2 = eval(lo + g * (hi - lo));
-    }
-  }
-  return x1.value < x2.value ? x1 : x2;
+  return search::goldenSectionMinimum<Sample>(
+      [&](double t) {
+        Sample s{t, 0, theory.moonAt(Instant{t}, moon)};
+        s.value = f(s.configuration);
+        return s;
+      },
+      lo, hi, kConjunctionToleranceDays);
 }
 
 bool observableAt(const MoonConfiguration& m, Kind kind) {
@@ -206,12 +176,17 @@ std::optional<Sample> secant(const theory::Theory& theory, int moon, F f, double
   // for steps along its slope to gain on it.  Its middle, once the pair is
   // twice the tolerance wide, is within the tolerance of the contact.
   Sample a = *below, b = *above;
-  for (int evaluation = 0; evaluation < 100 && std::fabs(b.t - a.t) > 2 * tolerance; ++evaluation) {
-    const double middle = 0.5 * (a.t + b.t);
-    Sample c{middle, 0, theory.moonAt(Instant{middle}, moon)};
-    c.value = f(c.configuration);
-    ((c.value < 0) == (a.value < 0) ? a : b) = c;
-  }
+  double belowT = a.t, aboveT = b.t;
+  search::bisect(
+      belowT, aboveT,
+      [&](double middle) {
+        Sample c{middle, 0, theory.moonAt(Instant{middle}, moon)};
+        c.value = f(c.configuration);
+        const bool low = (c.value < 0) == (a.value < 0);
+        (low ? a : b) = c;
+        return low;
+      },
+      2 * tolerance, 100);
   Sample root = std::fabs(a.value) < std::fabs(b.value) ? a : b;
   root.t = 0.5 * (a.t + b.t);
   return root;

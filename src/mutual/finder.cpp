@@ -23,6 +23,8 @@
 #include <cmath>
 #include <tuple>
 
+#include "search/search.h"
+
 namespace galilean::mutual {
 
 namespace {
@@ -134,21 +136,15 @@ double hermiteMinimum(Vec3 p0, Vec3 d0, Vec3 p1, Vec3 d1, double* tauAtMinimum) 
     const double value = at(static_cast<double>(k) / kPoints);
     if (value < bestValue) bestValue = value, best = k;
   }
-  double lo = std::max(0.0, (best - 1.0) / kPoints), hi = std::min(1.0, (best + 1.0) / kPoints);
-  constexpr double kGolden = 0.6180339887498949;
-  double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
-  double f1 = at(x1), f2 = at(x2);
-  for (int i = 0; i < 24; ++i) {
-    if (f1 < f2) {
-      hi = x2, x2 = x1, f2 = f1;
-      x1 = hi - kGolden * (hi - lo), f1 = at(x1);
-    } else {
-      lo = x1, x1 = x2, f1 = f2;
-      x2 = lo + kGolden * (hi - lo), f2 = at(x2);
-    }
-  }
-  const double tau = f1 < f2 ? x1 : x2;
-  const double value = std::min(f1, f2);
+  const double lo = std::max(0.0, (best - 1.0) / kPoints);
+  const double hi = std::min(1.0, (best + 1.0) / kPoints);
+  const search::Point least = search::goldenSectionMinimum<search::Point>(
+      [&](double t) {
+        return search::Point{t, at(t)};
+      },
+      lo, hi, 0, 24);
+  const double tau = least.t;
+  const double value = least.value;
   if (value < bestValue) {
     *tauAtMinimum = tau;
     return value;
@@ -157,76 +153,15 @@ double hermiteMinimum(Vec3 p0, Vec3 d0, Vec3 p1, Vec3 d1, double* tauAtMinimum) 
   return bestValue;
 }
 
-// Brent's minimisation (parabolic steps guarded by golden sections), as in
-// Brent, "Algorithms for minimization without derivatives" (1973), ch. 5.
-template <typename F>
-double brentMinimum(F f, double a, double b, double tolerance) {
-  constexpr double kGoldenStep = 0.3819660112501051;
-  double x = a + kGoldenStep * (b - a), w = x, v = x;
-  double fx = f(x), fw = fx, fv = fx;
-  double d = 0, e = 0;
-  for (int iteration = 0; iteration < 100; ++iteration) {
-    const double m = 0.5 * (a + b);
-    const double tol1 = tolerance, tol2 = 2 * tol1;
-    if (std::fabs(x - m) <= tol2 - 0.5 * (b - a)) break;
-    bool golden = true;
-    if (std::fabs(e) > tol1) {
-      double r = (x - w) * (fx - fv);
-      double q = (x - v) * (fx - fw);
-      double p = (x - v) * q - (x - w) * r;
-      q = 2 * (q - r);
-      if (q > 0) p = -p;
-      q = std::fabs(q);
-      if (std::fabs(p) < std::fabs(0.5 * q * e) && p > q * (a - x) && p < q * (b - x)) {
-        e = d;
-        d = p / q;
-        const double u = x + d;
-        if (u - a < tol2 || b - u < tol2) d = x < m ? tol1 : -tol1;
-        golden = false;
-      }
-    }
-    if (golden) {
-      e = (x < m ? b : a) - x;
-      d = kGoldenStep * e;
-    }
-    const double u = std::fabs(d) >= tol1 ? x + d : x + (d > 0 ? tol1 : -tol1);
-    const double fu = f(u);
-    if (fu <= fx) {
-      (u < x ? b : a) = x;
-      v = w, fv = fw, w = x, fw = fx, x = u, fx = fu;
-    } else {
-      (u < x ? a : b) = u;
-      if (fu <= fw || w == x) {
-        v = w, fv = fw, w = u, fw = fu;
-      } else if (fu <= fv || v == x || v == w) {
-        v = u, fv = fu;
-      }
-    }
-  }
-  return x;
-}
-
-// Illinois (regula falsi with the stale end's value halved) on a bracket
-// whose ends have opposite signs.
+// Illinois on a bracket [a, b] of g whose ends have opposite signs.
 template <typename G>
 double illinoisRoot(G g, double a, double ga, double b, double gb, double tolerance) {
-  int side = 0;
-  for (int iteration = 0; iteration < 100 && std::fabs(b - a) > tolerance; ++iteration) {
-    double c = b - gb * (b - a) / (gb - ga);
-    const double lo = std::min(a, b), hi = std::max(a, b);
-    if (!(c > lo && c < hi)) c = 0.5 * (a + b);
-    const double gc = g(c);
-    if (gc == 0) return c;
-    if ((gc < 0) != (gb < 0)) {
-      a = b, ga = gb;
-      side = 0;
-    } else {
-      ga *= 0.5;
-      if (++side > 2) ga *= 0.5;
-    }
-    b = c, gb = gc;
-  }
-  return b;
+  return search::illinois(
+             [&](double t) {
+               return search::Point{t, g(t)};
+             },
+             search::Point{a, ga}, search::Point{b, gb}, tolerance)
+      .t;
 }
 
 }  // namespace
@@ -308,7 +243,7 @@ void MutualFinder::refine(Kind kind, int a, int b, double predictedDay) {
   // The maximum: the least separation near the prediction, the bracket
   // widened while the minimum sits on its edge.
   double lo = predictedDay - kStepDays, hi = predictedDay + kStepDays;
-  double maximum = brentMinimum(separation, lo, hi, kMaximumToleranceDays);
+  double maximum = search::brentMinimum(separation, lo, hi, kMaximumToleranceDays);
   for (int widen = 0; widen < 2; ++widen) {
     if (maximum - lo < 2 * kMaximumToleranceDays) {
       hi = lo + kStepDays, lo -= kStepDays;
@@ -317,7 +252,7 @@ void MutualFinder::refine(Kind kind, int a, int b, double predictedDay) {
     } else {
       break;
     }
-    maximum = brentMinimum(separation, lo, hi, kMaximumToleranceDays);
+    maximum = search::brentMinimum(separation, lo, hi, kMaximumToleranceDays);
   }
   if (maximum < fromDay_ || maximum >= toDay_) return;
 

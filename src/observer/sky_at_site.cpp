@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "calendar/time_scales.h"
+
 namespace galilean::observer {
 
 namespace {
@@ -50,23 +52,26 @@ SkyAtSite::~SkyAtSite() { delete cache_; }
 
 std::optional<Altitudes> SkyAtSite::at(theory::Instant ut) {
   const double ut1 = theory::kJulianDayOfDayCountZero;
+  if (theory::julianDayUT(ut) < 0) return std::nullopt;
   const double day = std::floor(ut.dayCount);
   if (cache_->day != day) {
-    // UT is taken as UTC and as UT1 (Delta UT1 = 0, under a second: a few
-    // seconds of arc of the Earth's rotation).  Before 1960 ERFA counts no
-    // leap seconds, so TT - UT is then 32.184 s instead of the true Delta T;
-    // that moves the Sun and Jupiter along their paths by under 0.1 degree
-    // even two thousand years away.
-    double eo = 0;
-    const int status = eraApco13(ut1, day, 0, site_.longitudeDegrees / kDegreesPerRadian,
-                                 site_.latitudeDegrees / kDegreesPerRadian, site_.heightMetres, 0,
-                                 0, pressureHectopascals(site_.heightMetres), kTemperatureCelsius,
-                                 kRelativeHumidity, kWavelengthMicrometres, &cache_->astrom, &eo);
-    double tai1 = 0, tai2 = 0, tt1 = 0, tt2 = 0;
-    if (status < 0 || eraUtctai(ut1, day, &tai1, &tai2) < 0 ||
-        eraTaitt(tai1, tai2, &tt1, &tt2) != 0)
-      return std::nullopt;
-    cache_->ttMinusUtDays = (tt1 - ut1) + (tt2 - day);
+    // UT is taken as UT1 (Delta UT1 = 0, under a second: a few seconds of arc
+    // of the Earth's rotation); TT - UT is the program's one rule.  What
+    // eraApco13 does from UTC, with that TT.
+    const double tt = day + calendar::ttMinusUtSeconds(theory::Instant{day}) / ERFA_DAYSEC;
+    double earthHeliocentric[2][3], earthBarycentric[2][3];
+    eraEpv00(ut1, tt, earthHeliocentric, earthBarycentric);
+    double bpn[3][3], x = 0, y = 0;
+    eraPnm06a(ut1, tt, bpn);
+    eraBpn2xy(bpn, &x, &y);
+    const double s = eraS06(ut1, tt, x, y);
+    double refractionA = 0, refractionB = 0;
+    eraRefco(pressureHectopascals(site_.heightMetres), kTemperatureCelsius, kRelativeHumidity,
+             kWavelengthMicrometres, &refractionA, &refractionB);
+    eraApco(ut1, tt, earthBarycentric, earthHeliocentric[0], x, y, s, eraEra00(ut1, day),
+            site_.longitudeDegrees / kDegreesPerRadian, site_.latitudeDegrees / kDegreesPerRadian,
+            site_.heightMetres, 0, 0, eraSp00(ut1, tt), refractionA, refractionB, &cache_->astrom);
+    cache_->ttMinusUtDays = tt - day;
     cache_->day = day;
   }
   eraAper13(ut1, ut.dayCount, &cache_->astrom);

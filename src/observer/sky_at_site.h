@@ -29,7 +29,7 @@ class SkyAtSite {
   ~SkyAtSite();
   SkyAtSite(const SkyAtSite&) = delete;
   SkyAtSite& operator=(const SkyAtSite&) = delete;
-  // Nothing for a date ERFA's calendar does not reach (before 4713 BC).
+  // Nothing before Julian day 0 (4713 BC January 1, 12h UT).
   std::optional<Altitudes> at(theory::Instant ut);
 
  private:

@@ -1,7 +1,9 @@
 // Factories of the interactive front ends.  The window front end exists when
 // the build found SDL2 (GALILEAN_HAVE_SDL), the terminal front end when it
 // found ncursesw (GALILEAN_HAVE_CURSES); their sources are in window/ and
-// terminal/.
+// terminal/.  Each is a module of its own (galilean-window.so,
+// galilean-terminal.so), opened only when the interactive program needs it, so
+// that the subcommands never load SDL2 or ncurses.
 #pragma once
 
 #include <memory>
@@ -24,5 +26,16 @@ std::unique_ptr<console::Frontend> makeWindowFrontend(const FrontendOptions& opt
 // Null with `error` set when the terminal cannot be used.
 std::unique_ptr<console::Frontend> makeTerminalFrontend(const FrontendOptions& options,
                                                         std::string& error);
+
+// What a front end module exports: `galilean_frontend_module`, an extern "C"
+// function returning its table.  `build` is the version of galilean the
+// module was built with; a module of another version is refused.
+struct FrontendModule {
+  const char* build;
+  bool (*available)();  // null when the module has no such test
+  std::unique_ptr<console::Frontend> (*make)(const FrontendOptions& options, std::string& error);
+};
+using FrontendModuleEntry = const FrontendModule* (*)();
+inline constexpr const char* kFrontendModuleEntry = "galilean_frontend_module";
 
 }  // namespace galilean::platform

@@ -2,12 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <optional>
+#include <string_view>
+#include <system_error>
+#include <variant>
 #include <vector>
+
+#include "calendar/calendar.h"
 
 namespace galilean::report {
 
+using almanac::Overloaded;
 using events::Edge;
 using events::Event;
 using events::Kind;
@@ -27,26 +35,37 @@ const char* edgeCode(Kind kind, Edge edge) {
   return edge == Edge::Start ? "D" : "R";
 }
 
-std::string number(double value, int decimals) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  return buffer;
+// The numbers and columns of the tables are written without printf, whose
+// parsing of its format was the larger part of a table's cost: std::to_chars
+// gives the digits printf's %.Nf gives (both round the exact binary value).
+
+// `value` with `decimals` digits after the point, right-aligned in `width`
+// columns (never cut): printf's "%W.Nf".
+void appendFixed(std::string& out, double value, int decimals, std::size_t width = 0) {
+  char buffer[352];  // the longest double in fixed notation, with 9 decimals
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  const std::size_t length = error == std::errc{} ? static_cast<std::size_t>(end - buffer) : 0;
+  if (length < width) out.append(width - length, ' ');
+  out.append(buffer, length);
 }
 
-std::string hms(const civil::DateTime& d) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", d.hour, d.minute, d.second);
-  return buffer;
+// `text` left-aligned in `width` columns (never cut): printf's "%-Ws".
+void appendPadded(std::string& out, std::string_view text, std::size_t width) {
+  out += text;
+  if (text.size() < width) out.append(width - text.size(), ' ');
+}
+
+std::string number(double value, int decimals) {
+  std::string out;
+  appendFixed(out, value, decimals);
+  return out;
 }
 
 const char* weekdayName(int weekday) {
   static constexpr std::array<const char*, 7> names = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                        "Thursday", "Friday", "Saturday"};
   return names[static_cast<std::size_t>(weekday)];
-}
-
-bool julianDate(const civil::DateTime& d) {
-  return d.year < 1582 || (d.year == 1582 && (d.month < 10 || (d.month == 10 && d.day < 15)));
 }
 
 // "IV/I": the occulter (or the shadow's caster) and the target.
@@ -90,25 +109,19 @@ class TextWriter final : public Writer {
   }
 
   void add(const Row& r) override {
-    const civil::DateTime local = civil::dateTimeOf(r.utcSeconds + r.offset.seconds);
+    const civil::DateTime local = civil::localTime(r.utcSeconds, r.offset).date;
     const std::string date = civil::isoDate(local);
     if (date != lastDate_) {
       out_ << "\n"
            << date << " " << weekdayName(local.weekday)
-           << (julianDate(local) ? " (Julian calendar)" : "") << "\n";
+           << (calendar::isGregorian(local.year, local.month, local.day) ? ""
+                                                                         : " (Julian calendar)")
+           << "\n";
       lastDate_ = date;
     }
-    if (r.mutual) {
-      addMutual(r, local);
-      return;
-    }
-    const Event& e = r.event;
-    const char mark = !e.observable ? '*' : !r.visible ? '-' : ' ';
-    char line[160];
-    std::snprintf(line, sizeof line, "%c %s %-5s  %-3s %-8s  %-25s  %-8s", mark, hms(local).c_str(),
-                  r.offset.abbreviation.c_str(), satelliteNumeral(e.moon), satelliteName(e.moon),
-                  eventWords(e.kind, e.edge).c_str(), shortCode(e).c_str());
-    writeLine(line, r);
+    std::visit(Overloaded{[&](const Event& e) { addPhenomenon(r, e, local); },
+                          [&](const mutual::MutualEvent& m) { addMutual(r, m, local); }},
+               r.happening);
     ++count_;
   }
 
@@ -119,43 +132,60 @@ class TextWriter final : public Writer {
  private:
   // A line of the table: its text, then the two altitudes when a site is
   // given, without trailing blanks.
-  void writeLine(const char* start, const Row& r) {
-    std::string text = start;
-    if (r.hasAltitudes) {
-      char altitudes[32];
-      std::snprintf(altitudes, sizeof altitudes, "%6.1f%6.1f", r.jupiterAltitudeDegrees,
-                    r.sunAltitudeDegrees);
-      text += altitudes;
+  void writeLine(std::string text, const Row& r) {
+    if (r.altitudes) {
+      appendFixed(text, r.altitudes->jupiterDegrees, 1, 6);
+      appendFixed(text, r.altitudes->sunDegrees, 1, 6);
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    out_ << text << "\n";
+    text += '\n';
+    out_ << text;
+  }
+
+  void addPhenomenon(const Row& r, const Event& e, const civil::DateTime& local) {
+    const char mark = !e.observable ? '*' : !r.visible ? '-' : ' ';
+    // "%c %s %-5s  %-3s %-8s  %-25s  %-8s"
+    std::string line;
+    line.reserve(96);
+    line += mark;
+    line += ' ';
+    line += civil::clockTime(local);
+    line += ' ';
+    appendPadded(line, r.offset.abbreviation, 5);
+    line += "  ";
+    appendPadded(line, satelliteNumeral(e.moon), 3);
+    line += ' ';
+    appendPadded(line, satelliteName(e.moon), 8);
+    line += "  ";
+    appendPadded(line, eventWords(e.kind, e.edge), 25);
+    line += "  ";
+    appendPadded(line, shortCode(e), 8);
+    writeLine(std::move(line), r);
   }
 
   // Two lines: the maximum as the other events' lines, then the contacts
   // and the figures of the event.
-  void addMutual(const Row& r, const civil::DateTime& local) {
-    const mutual::MutualEvent& m = *r.mutual;
+  void addMutual(const Row& r, const mutual::MutualEvent& m, const civil::DateTime& local) {
     const char mark = !m.observable() ? '*' : !r.visible ? '-' : ' ';
     char line[160];
-    std::snprintf(line, sizeof line, "%c %s %-5s  %-12s  %-25s  %-8s", mark, hms(local).c_str(),
-                  r.offset.abbreviation.c_str(), mutualPair(m).c_str(), mutualWords(m).c_str(),
-                  m.code().c_str());
+    std::snprintf(line, sizeof line, "%c %s %-5s  %-12s  %-25s  %-8s", mark,
+                  civil::clockTime(local).c_str(), r.offset.abbreviation.c_str(),
+                  mutualPair(m).c_str(), mutualWords(m).c_str(), m.code().c_str());
     writeLine(line, r);
     const auto at = [&](std::int64_t utc) {
-      return hms(civil::dateTimeOf(utc + r.offset.seconds));
+      return civil::clockTime(civil::localTime(utc, r.offset).date);
     };
     const unsigned hidden = m.hiddenBy;
     const char* why = (hidden & mutual::hidden::kBehindPlanet)     ? "  (behind Jupiter)"
                       : (hidden & mutual::hidden::kInPlanetShadow) ? "  (in Jupiter's shadow)"
                       : (hidden & mutual::hidden::kOnPlanetDisk)   ? "  (on Jupiter's disk)"
                                                                    : "";
-    std::snprintf(line, sizeof line,
-                  "           %s-%s  %-9s  mag %.2f  drop %3.0f%% pair %3.0f%%  %4.1f R%s",
-                  at(r.firstUtcSeconds).c_str(), at(r.lastUtcSeconds).c_str(),
-                  std::string(mutual::typeName(m.type)).c_str(), m.magnitude, 100 * m.lightDrop,
-                  100 * m.combinedDrop, m.targetDistanceRadii, why);
+    std::snprintf(
+        line, sizeof line, "           %s-%s  %-9s  mag %.2f  drop %3.0f%% pair %3.0f%%  %4.1f R%s",
+        at(civil::secondsOf(m.firstContact)).c_str(), at(civil::secondsOf(m.lastContact)).c_str(),
+        std::string(mutual::typeName(m.type)).c_str(), m.magnitude, 100 * m.lightDrop,
+        100 * m.combinedDrop, m.targetDistanceRadii, why);
     out_ << line << "\n";
-    ++count_;
   }
 
   Heading h_;
@@ -175,23 +205,40 @@ struct Field {
 // A mutual event's row: the target as its satellite, at the maximum; the
 // fields of its own follow the common ones (empty, or null in JSON, on the
 // other events' rows).
+struct Common {
+  int moon;
+  std::string kind, edge, event, code;
+  bool observable;
+};
+
 std::vector<Field> fieldsOf(const Row& r, const Heading& h) {
-  const Event& e = r.event;
-  const mutual::MutualEvent* m = r.mutual ? &*r.mutual : nullptr;
-  const int moon = m ? m->target : e.moon;
+  const Common c = std::visit(
+      Overloaded{[](const Event& e) {
+                   return Common{e.moon,           kindName(e.kind),
+                                 edgeName(e.edge), eventWords(e.kind, e.edge),
+                                 shortCode(e),     e.observable};
+                 },
+                 [](const mutual::MutualEvent& m) {
+                   return Common{m.target, mutualKindName(m.kind), "maximum", mutualWords(m),
+                                 m.code(), m.observable()};
+                 }},
+      r.happening);
+  const mutual::MutualEvent* m = std::get_if<mutual::MutualEvent>(&r.happening);
+  const std::int64_t first = m ? civil::secondsOf(m->firstContact) : 0;
+  const std::int64_t last = m ? civil::secondsOf(m->lastContact) : 0;
   std::vector<Field> f;
   f.push_back({"time_utc", civil::isoUtc(r.utcSeconds), true});
   if (h.zoneGiven) {
     f.push_back({"time_local", civil::isoLocal(r.utcSeconds, r.offset), true});
     f.push_back({"zone", r.offset.abbreviation, true});
   }
-  f.push_back({"satellite", std::to_string(moon), false});
-  f.push_back({"name", satelliteName(moon), true});
-  f.push_back({"kind", m ? mutualKindName(m->kind) : kindName(e.kind), true});
-  f.push_back({"edge", m ? "maximum" : edgeName(e.edge), true});
-  f.push_back({"event", m ? mutualWords(*m) : eventWords(e.kind, e.edge), true});
-  f.push_back({"code", m ? m->code() : shortCode(e), true});
-  f.push_back({"observable", (m ? m->observable() : e.observable) ? "true" : "false", false});
+  f.push_back({"satellite", std::to_string(c.moon), false});
+  f.push_back({"name", satelliteName(c.moon), true});
+  f.push_back({"kind", c.kind, true});
+  f.push_back({"edge", c.edge, true});
+  f.push_back({"event", c.event, true});
+  f.push_back({"code", c.code, true});
+  f.push_back({"observable", c.observable ? "true" : "false", false});
   if (h.mutual) {
     const auto text = [&](const std::string& value) {
       return Field{"", m ? value : "", m != nullptr};
@@ -202,13 +249,11 @@ std::vector<Field> fieldsOf(const Row& r, const Heading& h) {
     };
     f.push_back(named("occulter", text(m ? std::to_string(m->occulter) : "")));
     f.back().quoted = false;
-    f.push_back(named("first_contact_utc", text(m ? civil::isoUtc(r.firstUtcSeconds) : "")));
-    f.push_back(named("last_contact_utc", text(m ? civil::isoUtc(r.lastUtcSeconds) : "")));
+    f.push_back(named("first_contact_utc", text(m ? civil::isoUtc(first) : "")));
+    f.push_back(named("last_contact_utc", text(m ? civil::isoUtc(last) : "")));
     if (h.zoneGiven) {
-      f.push_back(named("first_contact_local",
-                        text(m ? civil::isoLocal(r.firstUtcSeconds, r.offset) : "")));
-      f.push_back(
-          named("last_contact_local", text(m ? civil::isoLocal(r.lastUtcSeconds, r.offset) : "")));
+      f.push_back(named("first_contact_local", text(m ? civil::isoLocal(first, r.offset) : "")));
+      f.push_back(named("last_contact_local", text(m ? civil::isoLocal(last, r.offset) : "")));
     }
     f.push_back(named("type", text(m ? std::string(mutual::typeName(m->type)) : "")));
     f.push_back({"magnitude", m ? number(m->magnitude, 3) : "", false});
@@ -218,8 +263,9 @@ std::vector<Field> fieldsOf(const Row& r, const Heading& h) {
     f.push_back(named("hidden_by", text(m ? hiddenWords(*m).substr(m->hiddenBy ? 2 : 0) : "")));
   }
   if (h.siteGiven) {
-    f.push_back({"jupiter_altitude_deg", number(r.jupiterAltitudeDegrees, 3), false});
-    f.push_back({"sun_altitude_deg", number(r.sunAltitudeDegrees, 3), false});
+    const observer::Altitudes a = r.altitudes.value_or(observer::Altitudes{});
+    f.push_back({"jupiter_altitude_deg", number(a.jupiterDegrees, 3), false});
+    f.push_back({"sun_altitude_deg", number(a.sunDegrees, 3), false});
     f.push_back({"visible", r.visible ? "true" : "false", false});
   }
   return f;
@@ -334,6 +380,13 @@ std::string icsTime(std::int64_t utcSeconds) {
   return out;
 }
 
+// iCalendar's dates have four digits and no sign: years 1 to 9999 of the
+// Gregorian calendar.
+bool icsCanHold(std::int64_t utcSeconds) {
+  const int year = civil::dateTimeOf(utcSeconds, civil::Calendar::Gregorian).year;
+  return year >= 1 && year <= 9999;
+}
+
 class IcsWriter final : public Writer {
  public:
   IcsWriter(const Heading& h, std::ostream& out, std::int64_t nowUtcSeconds)
@@ -346,22 +399,9 @@ class IcsWriter final : public Writer {
   }
 
   void add(const Row& r) override {
-    if (r.mutual) {
-      emitMutual(r);
-      return;
-    }
-    auto& open = open_[static_cast<std::size_t>(r.event.moon)][index(r.event.kind)];
-    if (r.event.edge == Edge::Start) {
-      if (open) emit(&*open, nullptr);
-      open = r;
-      return;
-    }
-    if (open) {
-      emit(&*open, &r);
-      open.reset();
-    } else {
-      emit(nullptr, &r);
-    }
+    std::visit(Overloaded{[&](const Event& e) { addPhenomenon(r, e); },
+                          [&](const mutual::MutualEvent& m) { emitMutual(r, m); }},
+               r.happening);
   }
 
   void finish() override {
@@ -378,50 +418,77 @@ class IcsWriter final : public Writer {
     icsLine(out_, "END:VCALENDAR");
   }
 
+  std::string note() const override {
+    if (left_ == 0) return {};
+    return "iCalendar holds the years 1 to 9999 only: " + std::to_string(left_) +
+           (left_ == 1 ? " event" : " events") + " outside them left out";
+  }
+
  private:
   std::string when(const Row& r) const {
     if (!h_.zoneGiven) return civil::isoUtc(r.utcSeconds).substr(11, 8) + " UTC";
-    const civil::DateTime local = civil::dateTimeOf(r.utcSeconds + r.offset.seconds);
-    return hms(local) + " " + r.offset.abbreviation;
+    const civil::DateTime local = civil::localTime(r.utcSeconds, r.offset).date;
+    return civil::clockTime(local) + " " + r.offset.abbreviation;
+  }
+
+  // A phenomenon is one calendar event from its start to its end.
+  void addPhenomenon(const Row& r, const Event& e) {
+    auto& open = open_[static_cast<std::size_t>(e.moon)][index(e.kind)];
+    if (e.edge == Edge::Start) {
+      if (open) emit(&*open, nullptr);
+      open = r;
+      return;
+    }
+    if (open) {
+      emit(&*open, &r);
+      open.reset();
+    } else {
+      emit(nullptr, &r);
+    }
   }
 
   std::string about(const Row& r) const {
-    const Event& e = r.event;
+    const Event& e = std::get<Event>(r.happening);
     std::string s = eventWords(e.kind, e.edge) + " (" + shortCode(e) + ") at " + when(r);
-    if (r.hasAltitudes) {
-      s += ": Jupiter " + number(r.jupiterAltitudeDegrees, 1) + " deg, Sun " +
-           number(r.sunAltitudeDegrees, 1) + " deg";
+    if (r.altitudes) {
+      s += ": Jupiter " + number(r.altitudes->jupiterDegrees, 1) + " deg, Sun " +
+           number(r.altitudes->sunDegrees, 1) + " deg";
       if (!r.visible) s += ", not visible from the site";
     }
     if (!e.observable) s += ", hidden";
     return s;
   }
 
-  void emitMutual(const Row& r) {
-    const mutual::MutualEvent& m = *r.mutual;
+  void emitMutual(const Row& r, const mutual::MutualEvent& m) {
+    const std::int64_t first = civil::secondsOf(m.firstContact);
+    const std::int64_t last = civil::secondsOf(m.lastContact);
     const auto at = [&](std::int64_t utc) {
       if (!h_.zoneGiven) return civil::isoUtc(utc).substr(11, 8) + " UTC";
-      return hms(civil::dateTimeOf(utc + r.offset.seconds)) + " " + r.offset.abbreviation;
+      return civil::clockTime(civil::localTime(utc, r.offset).date) + " " + r.offset.abbreviation;
     };
     std::string description =
         mutualWords(m) + " (" + m.code() + "), " + std::string(mutual::typeName(m.type)) +
-        ". First contact " + at(r.firstUtcSeconds) + ", maximum " + at(r.utcSeconds) +
-        ", last contact " + at(r.lastUtcSeconds) + ".\nMagnitude " + number(m.magnitude, 3) +
-        ", light drop " + number(100 * m.lightDrop, 1) + " % (of the pair's light " +
+        ". First contact " + at(first) + ", maximum " + at(r.utcSeconds) + ", last contact " +
+        at(last) + ".\nMagnitude " + number(m.magnitude, 3) + ", light drop " +
+        number(100 * m.lightDrop, 1) + " % (of the pair's light " +
         number(100 * m.combinedDrop, 1) + " %), " + number(m.targetDistanceRadii, 2) +
         " radii from Jupiter's centre.";
-    if (r.hasAltitudes) {
-      description += "\nAt maximum: Jupiter " + number(r.jupiterAltitudeDegrees, 1) + " deg, Sun " +
-                     number(r.sunAltitudeDegrees, 1) + " deg";
+    if (r.altitudes) {
+      description += "\nAt maximum: Jupiter " + number(r.altitudes->jupiterDegrees, 1) +
+                     " deg, Sun " + number(r.altitudes->sunDegrees, 1) + " deg";
       if (!r.visible) description += ", not visible from the site";
       description += ".";
     }
     if (!m.observable()) description += "\nHidden" + hiddenWords(m) + ".";
+    if (!icsCanHold(first) || !icsCanHold(last)) {
+      ++left_;
+      return;
+    }
     icsLine(out_, "BEGIN:VEVENT");
     icsLine(out_, "UID:" + m.code() + "." + icsTime(r.utcSeconds) + "@galilean");
     icsLine(out_, "DTSTAMP:" + stamp_);
-    icsLine(out_, "DTSTART:" + icsTime(r.firstUtcSeconds));
-    icsLine(out_, "DTEND:" + icsTime(r.lastUtcSeconds));
+    icsLine(out_, "DTSTART:" + icsTime(first));
+    icsLine(out_, "DTEND:" + icsTime(last));
     icsLine(out_, "SUMMARY:" + icsText(mutualWords(m) + " (" + m.code() + ")"));
     icsLine(out_, "DESCRIPTION:" + icsText(description));
     icsLine(out_, "TRANSP:TRANSPARENT");
@@ -430,7 +497,7 @@ class IcsWriter final : public Writer {
 
   void emit(const Row* start, const Row* end) {
     const Row& any = start ? *start : *end;
-    const Event& e = any.event;
+    const Event& e = std::get<Event>(any.happening);
     const std::string name = satelliteName(e.moon);
     const std::string what = e.kind == Kind::Shadow ? "shadow transit" : kindName(e.kind);
     const std::string code = std::string(satelliteNumeral(e.moon)) + "." + kindCode(e.kind);
@@ -444,6 +511,10 @@ class IcsWriter final : public Writer {
     if (end) description += "End: " + about(*end) + ".";
     if (!start) description += "\nIt started before the span of this calendar.";
     if (!end) description += "\nIt ends after the span of this calendar.";
+    if (!icsCanHold(any.utcSeconds) || (end && !icsCanHold(end->utcSeconds))) {
+      ++left_;
+      return;
+    }
 
     icsLine(out_, "BEGIN:VEVENT");
     icsLine(out_, "UID:" + code + (start ? "" : std::string(".") + edgeCode(e.kind, Edge::End)) +
@@ -461,48 +532,49 @@ class IcsWriter final : public Writer {
   std::ostream& out_;
   std::string stamp_;
   std::array<std::array<std::optional<Row>, events::kKindCount>, theory::kMoonCount + 1> open_{};
+  long left_ = 0;  // events outside the years iCalendar can hold
 };
 
 }  // namespace
-
-const char* satelliteName(int moon) {
-  static constexpr std::array<const char*, 5> names = {"", "Io", "Europa", "Ganymede", "Callisto"};
-  return names[static_cast<std::size_t>(moon)];
-}
-
-const char* satelliteNumeral(int moon) {
-  static constexpr std::array<const char*, 5> numerals = {"", "I", "II", "III", "IV"};
-  return numerals[static_cast<std::size_t>(moon)];
-}
-
-const char* kindName(Kind kind) {
-  static constexpr std::array<const char*, 4> names = {"transit", "shadow", "occultation",
-                                                       "eclipse"};
-  return names[index(kind)];
-}
-
-const char* edgeName(Edge edge) { return edge == Edge::Start ? "start" : "end"; }
-
-std::string eventWords(Kind kind, Edge edge) {
-  const bool onDisk = kind == Kind::Transit || kind == Kind::Shadow;
-  const char* words = onDisk ? (edge == Edge::Start ? " ingress" : " egress")
-                             : (edge == Edge::Start ? " disappearance" : " reappearance");
-  return std::string(kindName(kind)) + words;
-}
 
 std::string shortCode(const Event& e) {
   return std::string(satelliteNumeral(e.moon)) + "." + kindCode(e.kind) + "." +
          edgeCode(e.kind, e.edge);
 }
 
-const char* mutualKindName(mutual::Kind kind) {
-  return kind == mutual::Kind::Occultation ? "mutual-occultation" : "mutual-eclipse";
+namespace {
+
+// "2027-01-05 22:30:00 CET"
+std::string describeInstant(theory::Instant t, const civil::Zone& zone) {
+  const civil::LocalTime local = civil::localTime(civil::secondsOf(t), zone);
+  return civil::isoDate(local.date) + " " + civil::clockTime(local.date) + " " +
+         local.offset.abbreviation;
 }
 
-std::string mutualWords(const mutual::MutualEvent& e) {
-  return std::string(satelliteName(e.occulter)) +
-         (e.kind == mutual::Kind::Occultation ? " occults " : " eclipses ") +
-         satelliteName(e.target);
+}  // namespace
+
+Heading headingOf(const almanac::Request& request, const theory::Theory& theory, bool zoneGiven) {
+  Heading h;
+  h.from = describeInstant(request.from, request.zone);
+  h.to = describeInstant(request.until, request.zone);
+  h.zone = request.zone.name();
+  h.zoneGiven = zoneGiven;
+  h.siteGiven = request.site.has_value();
+  if (request.site) h.site = describeSite(*request.site);
+  h.minAltitudeDegrees = request.minAltitudeDegrees;
+  h.maxSunAltitudeDegrees = request.maxSunAltitudeDegrees;
+  h.all = request.all;
+  h.theory = std::string(theory.name());
+  h.mutual = request.wantsMutual();
+  return h;
+}
+
+std::optional<Format> formatNamed(std::string_view name) {
+  if (name == "text") return Format::Text;
+  if (name == "csv") return Format::Csv;
+  if (name == "json") return Format::Json;
+  if (name == "ics") return Format::Ics;
+  return std::nullopt;
 }
 
 std::unique_ptr<Writer> makeWriter(Format format, const Heading& heading, std::ostream& out) {

@@ -1,6 +1,7 @@
 // The event tables as the user reads them: text for a terminal, CSV, JSON and
-// iCalendar.  A writer takes the events one by one, in time order, and keeps
-// no more than the phenomena still open.
+// iCalendar.  A writer takes the almanac's entries one by one, in time
+// order, and keeps no more than the phenomena still open; each kind of event
+// is formatted by its own branch of a std::visit.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,9 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
+#include "almanac/almanac.h"
 #include "civil/civil_time.h"
 #include "events/finder.h"
 #include "mutual/finder.h"
@@ -16,22 +19,11 @@
 namespace galilean::report {
 
 enum class Format { Text, Csv, Json, Ics };
+// "text", "csv", "json", "ics"
+std::optional<Format> formatNamed(std::string_view name);
 
-// One event with what the formats show beside it: a phenomenon's contact
-// with the planet, or a mutual event of two moons (then placed at its
-// maximum, `event` unused).
-struct Row {
-  events::Event event;
-  std::optional<mutual::MutualEvent> mutual;
-  std::int64_t firstUtcSeconds = 0;  // a mutual event's first and last contacts
-  std::int64_t lastUtcSeconds = 0;
-  std::int64_t utcSeconds = 0;  // the event's instant rounded to the second
-  civil::Offset offset;         // of the zone at that instant
-  bool hasAltitudes = false;
-  double jupiterAltitudeDegrees = 0;
-  double sunAltitudeDegrees = 0;
-  bool visible = true;  // Jupiter high enough and the Sun low enough at the site
-};
+// An event of the almanac with what the formats show beside it.
+using Row = almanac::Entry;
 
 struct Heading {
   std::string from, to;      // the span, as local times with their offsets
@@ -46,11 +38,21 @@ struct Heading {
   std::string theory;
 };
 
+// The heading of an almanac's table: its span in the zone, the site, the
+// theory.  `zoneGiven`: the user chose the zone (the machine formats then add
+// local times).
+Heading headingOf(const almanac::Request& request, const theory::Theory& theory, bool zoneGiven);
+// "48.850 N, 2.350 E, 35 m"
+std::string describeSite(const observer::Site& site);
+
 class Writer {
  public:
   virtual ~Writer() = default;
   virtual void add(const Row& row) = 0;
   virtual void finish() = 0;
+  // After finish(): a line for standard error about what the format could
+  // not hold (empty when it held everything).
+  virtual std::string note() const { return {}; }
 };
 
 std::unique_ptr<Writer> makeWriter(Format format, const Heading& heading, std::ostream& out);

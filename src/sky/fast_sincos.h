@@ -19,15 +19,8 @@ struct SinCos {
   double cos;
 };
 
-inline SinCos fastSinCos(double x) {
-  constexpr double kTwoOverPi = 6.36619772367581382433e-01;
-  constexpr double kPiOver2Part1 = 1.57079632673412561417e+00;
-  constexpr double kPiOver2Part2 = 6.07710050630396597660e-11;
-  constexpr double kPiOver2Part3 = 2.02226624871116645580e-21;
-  // Adding and taking away 1.5 x 2^52 rounds to the nearest whole number.
-  constexpr double kRounder = 6755399441055744.0;
-  const double n = (x * kTwoOverPi + kRounder) - kRounder;
-  const double r = ((x - n * kPiOver2Part1) - n * kPiOver2Part2) - n * kPiOver2Part3;
+// Sine and cosine of an angle within [-pi/4, pi/4]: the kernels alone.
+inline SinCos kernelSinCos(double r) {
   const double z = r * r;
   const double s =
       r + r * z *
@@ -44,6 +37,20 @@ inline SinCos fastSinCos(double x) {
                 z * (2.48015872894767294178e-05 +
                      z * (-2.75573143513906633035e-07 +
                           z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
+  return {s, c};
+}
+
+inline SinCos fastSinCos(double x) {
+  constexpr double kTwoOverPi = 6.36619772367581382433e-01;
+  constexpr double kPiOver2Part1 = 1.57079632673412561417e+00;
+  constexpr double kPiOver2Part2 = 6.07710050630396597660e-11;
+  constexpr double kPiOver2Part3 = 2.02226624871116645580e-21;
+  // Adding and taking away 1.5 x 2^52 rounds to the nearest whole number.
+  constexpr double kRounder = 6755399441055744.0;
+  const double n = (x * kTwoOverPi + kRounder) - kRounder;
+  const double r = ((x - n * kPiOver2Part1) - n * kPiOver2Part2) - n * kPiOver2Part3;
+  const SinCos k = kernelSinCos(r);
+  const double s = k.sin, c = k.cos;
   // Quadrant q: sin x is s, c, -s, -c and cos x is c, -s, -c, s; chosen
   // without branches, whose mispredictions would cost more than the rest.
   const auto q = static_cast<std::uint64_t>(static_cast<std::int64_t>(n)) & 3;

@@ -48,8 +48,7 @@ Vec3 along(const std::array<double, 3>& rtn, Vec3 r, Vec3 t, Vec3 n) {
 
 // Smoothstep from 1 inside the span to 0 kFadeDays beyond it.
 double fade(const jup365::Moon& m, double julianDay) {
-  const double beyond =
-      std::max({m.firstJulianDay - julianDay, julianDay - m.lastJulianDay, 0.0});
+  const double beyond = std::max({m.firstJulianDay - julianDay, julianDay - m.lastJulianDay, 0.0});
   const double u = std::min(beyond / jup365::kFadeDays, 1.0);
   return 1 - u * u * (3 - 2 * u);
 }
@@ -123,8 +122,8 @@ MoonState correctedToJup365(int moon, double julianDay, const MoonState& l12) {
   const Vec3 h = cross(r, v);
   const Vec3 eR = unit(r), eN = unit(h), eT = cross(eN, eR);
   const double omega = norm(h) / dot(r, r);
-  const std::array<double, 3> velocity = {rate[0] - omega * value[1],
-                                          rate[1] + omega * value[0], rate[2]};
+  const std::array<double, 3> velocity = {rate[0] - omega * value[1], rate[1] + omega * value[0],
+                                          rate[2]};
   const double scale = weight / kAstronomicalUnitKm;
   return {l12.positionAU + scale * along(value, eR, eT, eN),
           l12.velocityAUPerDay + scale * along(velocity, eR, eT, eN)};

@@ -10,9 +10,11 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 #include "sky/fast_sincos.h"
 #include "sky/l12_data.h"
+#include "sky/series_kernel.h"
 
 namespace galilean::sky {
 
@@ -22,19 +24,38 @@ using l12data::Term;
 
 constexpr double kDaysPerJulianYear = 365.25;
 
-// Sum of A cos(angle) and of A sin(angle) over a series.
-struct SeriesSum {
-  double cosSum = 0, sinSum = 0;
+// The series of each satellite laid out by field for the kernel.
+struct MoonFields {
+  SeriesFields a, L, z, zeta;
 };
 
-SeriesSum sumSeries(std::span<const Term> terms, double tDays) {
-  SeriesSum sum;
-  for (const Term& term : terms) {
-    const SinCos sc = fastSinCos(term.phaseRadians + term.frequencyRadiansPerDay * tDays);
-    sum.cosSum += term.amplitude * sc.cos;
-    sum.sinSum += term.amplitude * sc.sin;
+SeriesFields byField(std::span<const Term> terms) {
+  SeriesFields fields;
+  fields.terms = terms.size();
+  const std::size_t padded = (terms.size() + 7) / 8 * 8;
+  fields.amplitude.assign(padded, 0);
+  fields.phase.assign(padded, 0);
+  fields.frequency.assign(padded, 0);
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    fields.amplitude[i] = terms[i].amplitude;
+    fields.phase[i] = terms[i].phaseRadians;
+    fields.frequency[i] = terms[i].frequencyRadiansPerDay;
   }
-  return sum;
+  return fields;
+}
+
+std::array<MoonFields, 4> allFields() {
+  std::array<MoonFields, 4> out;
+  for (std::size_t m = 0; m < 4; ++m) {
+    const l12data::Series& series = l12data::kSeries[m];
+    out[m] = {byField(series.a), byField(series.L), byField(series.z), byField(series.zeta)};
+  }
+  return out;
+}
+
+const std::array<MoonFields, 4>& moonFields() {
+  static const std::array<MoonFields, 4> fields = allFields();
+  return fields;
 }
 
 // The five corrections (lambda, Re z, Im z, Re zeta, Im zeta): sum of
@@ -94,36 +115,51 @@ double l12LastJulianDayTT() {
 }
 
 MoonState l12Moon(int moon, double julianDayTT) {
+  return l12Moon(moon, julianDayTT, activeSeriesPath());
+}
+
+MoonState l12Moon(int moon, double julianDayTT, SeriesPath path) {
   const double t = julianDayTT - l12data::kEpochJulianDayTT;
-  const l12data::Series& series = l12data::kSeries[moon - 1];
+  const MoonFields& series = moonFields()[static_cast<std::size_t>(moon - 1)];
   const Corrections corr = chebyshevCorrections(moon, t);
 
-  const SeriesSum aSum = sumSeries(series.a, t);
-  const double a = aSum.cosSum;
+  // a is a sum of cosines and lambda of sines: one sum each.
+  const double a = sumSeries(series.a, t, SeriesWant::Cos, path).cosSum;
 
   const auto& meanLongitude = l12data::kMeanLongitude[moon - 1];
-  const SeriesSum lSum = sumSeries(series.L, t);
+  const SeriesSum lSum = sumSeries(series.L, t, SeriesWant::Sin, path);
   double lambda = meanLongitude[0] + meanLongitude[1] * t + lSum.sinSum + corr.value[0];
   // Into [0, 2 pi): the angle goes into Kepler's equation below.
   lambda -= 2 * std::numbers::pi * std::floor(lambda / (2 * std::numbers::pi));
 
-  const SeriesSum zSum = sumSeries(series.z, t);
+  const SeriesSum zSum = sumSeries(series.z, t, SeriesWant::Both, path);
   const double k = zSum.cosSum + corr.value[1];
   const double h = zSum.sinSum + corr.value[2];
-  const SeriesSum zetaSum = sumSeries(series.zeta, t);
+  const SeriesSum zetaSum = sumSeries(series.zeta, t, SeriesWant::Both, path);
   const double q = zetaSum.cosSum + corr.value[3];
   const double p = zetaSum.sinSum + corr.value[4];
 
   // Kepler's equation in the eccentric longitude F: F - k sin F + h cos F =
-  // lambda, by Newton's method from F = lambda (e < 0.01: a few steps).
-  double F = lambda;
+  // lambda, by Newton's method on d = F - lambda from its first-order value
+  // k sin lambda - h cos lambda (e < 0.01: off by e^2).  A step s leaves the
+  // next one near e s^2 / 2, so below 1e-8 the next would be under 1e-18 rad,
+  // beneath the last place of F: two steps as a rule.  |d| stays below e, so
+  // the sine and cosine of F come from those of lambda and the kernels' of d,
+  // without a reduction at each step.
+  const SinCos sL = fastSinCos(lambda);
+  auto turned = [&](double by) {
+    const SinCos sd = kernelSinCos(by);
+    return SinCos{sL.sin * sd.cos + sL.cos * sd.sin, sL.cos * sd.cos - sL.sin * sd.sin};
+  };
+  double d = k * sL.sin - h * sL.cos;
+  SinCos scF = turned(d);
   for (int i = 0; i < 10; ++i) {
-    const auto [sF, cF] = fastSinCos(F);
-    const double step = (F - k * sF + h * cF - lambda) / (1 - k * cF - h * sF);
-    F -= step;
-    if (std::fabs(step) < 1e-13) break;
+    const double step = (d - k * scF.sin + h * scF.cos) / (1 - k * scF.cos - h * scF.sin);
+    d -= step;
+    scF = turned(d);
+    if (std::fabs(step) < 1e-8) break;
   }
-  const auto [sF, cF] = fastSinCos(F);
+  const double sF = scF.sin, cF = scF.cos;
   const double beta = 1 / (1 + std::sqrt(1 - k * k - h * h));
   const double x1 = a * ((1 - beta * h * h) * cF + beta * h * k * sF - k);
   const double y1 = a * ((1 - beta * k * k) * sF + beta * h * k * cF - h);

@@ -4,6 +4,7 @@
 // Europa, Ganymede and Callisto.
 #pragma once
 
+#include "sky/series_kernel.h"
 #include "sky/vec3.h"
 
 namespace galilean::sky {
@@ -23,6 +24,9 @@ double l12LastJulianDayTT();
 
 // moon 1..4; the time in TT (TDB differs by less than 2 ms, a few metres of
 // Io's path).
+// The series are summed by the fastest path this processor has.
 MoonState l12Moon(int moon, double julianDayTT);
+// The same by the path given (one seriesPathSupported() accepts).
+MoonState l12Moon(int moon, double julianDayTT, SeriesPath path);
 
 }  // namespace galilean::sky

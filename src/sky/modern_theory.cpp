@@ -38,10 +38,10 @@
 #include <limits>
 #include <numbers>
 
+#include "calendar/time_scales.h"
 #include "sky/fast_sincos.h"
 #include "sky/jup365.h"
 #include "sky/l12.h"
-#include "sky/time_scales.h"
 
 namespace galilean::sky {
 
@@ -64,10 +64,9 @@ constexpr double kPolarStretch = kJupiterEquatorialRadiusKm / kJupiterPolarRadiu
 // 20 minutes; the Moon's pull, 4670 km at 2 pi / 27.3 d, is what bends the
 // path).  Jupiter comes from the cubic through its positions at the four
 // nodes, within 0.05 km of VSOP87's (the error bound (w h)^4 r 0.0234 of
-// its orbit; VSOP87's periodic terms are all far slower than the nodes).  An error of the place of the observer
-// or of Jupiter moves a moon against the planet only by its depth along the
-// line of sight over the distance, at most 1 / 300 of it (Callisto): below
-// 10 m.
+// its orbit; VSOP87's periodic terms are all far slower than the nodes).  An error of the place of
+// the observer or of Jupiter moves a moon against the planet only by its depth along the line of
+// sight over the distance, at most 1 / 300 of it (Callisto): below 10 m.
 constexpr double kNodeDays = 5;
 
 struct StateVector {
@@ -175,6 +174,20 @@ class CellCache {
     }
     return {{p[0], p[1], p[2]}, {v[0], v[1], v[2]}};
   }
+  // The position alone (the Earth's velocity is not asked for).
+  Vec3 positionAt(double dayTT) {
+    const double index = std::floor(dayTT / kNodeDays);
+    const std::array<Polynomial, 3>& c = cell(index);
+    const double s = dayTT / kNodeDays - index;
+    double p[3];
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      const Polynomial& a = c[axis];
+      double value = a[kTerms - 1];
+      for (std::size_t k = kTerms - 1; k-- > 0;) value = value * s + a[k];
+      p[axis] = value;
+    }
+    return {p[0], p[1], p[2]};
+  }
 
  private:
   static constexpr std::size_t kSlots = 32;
@@ -224,9 +237,9 @@ class CellCache {
   std::array<std::array<Polynomial, 3>, kSlots> cells_{};
 };
 
-StateVector earthAt(double dayTT) {
+Vec3 earthAt(double dayTT) {
   thread_local CellCache cache(earthFromErfa, true);
-  return cache.at(dayTT);
+  return cache.positionAt(dayTT);
 }
 
 StateVector jupiterAt(double dayTT) {
@@ -303,7 +316,11 @@ AlongView seenFromSun(const AlongView& v, double distance) {
   const double scale = distance / (distance - v.height);
   return {scale * v.offAxis, scale * v.radius, v.height};
 }
-double wrongSide(const AlongView& v) { return std::hypot(v.radius, v.height) - 1; }
+// (radius and height are a few hundred radii at most: the plain square root
+// neither overflows nor loses digits, at a fraction of std::hypot's cost.)
+double wrongSide(const AlongView& v) {
+  return std::sqrt(v.radius * v.radius + v.height * v.height) - 1;
+}
 
 std::int16_t stateCode(bool transit, bool occultation, bool shadowTransit, bool eclipse) {
   // A moon in front of the planet as seen from the Earth is sunward of it
@@ -335,9 +352,9 @@ struct Frame {
 Frame frameAt(theory::Instant t) {
   Frame f;
   f.geometry.instant = t;
-  f.geometry.julianDayTT = julianDayTT(t);
+  f.geometry.julianDayTT = calendar::julianDayTT(t);
   const double now = f.geometry.julianDayTT - ERFA_DJ00;
-  const Vec3 earth = earthAt(now).positionAU;
+  const Vec3 earth = earthAt(now);
   // Jupiter's light time: first along its motion at the observation, from
   // which the Sun's pull bends its path over the light time (under an hour)
   // by about a kilometre (4 microseconds of light), then once from its place
@@ -476,6 +493,10 @@ theory::Instant ModernTheory::firstInstant() const {
 
 theory::Instant ModernTheory::lastInstant() const {
   return theory::instantFromJulianDay(l12LastJulianDayTT() - 1);
+}
+
+double ModernTheory::jupiterDistanceAU(theory::Instant t) const {
+  return norm(geometry(t).earthToJupiterAU);
 }
 
 theory::Configuration ModernTheory::at(theory::Instant t) const {

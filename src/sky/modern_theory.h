@@ -105,6 +105,8 @@ class ModernTheory final : public theory::Theory {
   // the corrections held at their values at the ends.
   theory::Instant firstInstant() const override;
   theory::Instant lastInstant() const override;
+  double jupiterDistanceAU(theory::Instant t) const override;
+  bool predictsMutualEvents() const override { return true; }
 
   // One moon alone (1..4), at a quarter of the cost of at(): what an event
   // finder refining one moon's contacts needs.  The same values as at().

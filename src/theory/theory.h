@@ -76,6 +76,10 @@ struct Configuration {
   std::array<MoonConfiguration, kMoonCount + 1> moon{};
 };
 
+// A theory of the satellites' motions.  Readers ask a theory what it can do
+// through these members, never by its type or its name: its range, one
+// moon's evaluation, its distance to Jupiter, whether the interactive
+// program may run past its range, whether it predicts mutual events.
 class Theory {
  public:
   virtual ~Theory() = default;
@@ -87,12 +91,23 @@ class Theory {
   virtual MoonConfiguration moonAt(Instant t, int moon) const {
     return at(t).moon[static_cast<std::size_t>(moon)];
   }
-  // The first and last instants the theory answers for.
+  // The range: the first and last instants the theory answers for.
   virtual Instant firstInstant() const = 0;
   virtual Instant lastInstant() const = 0;
   bool covers(Instant t) const {
     return t.dayCount >= firstInstant().dayCount && t.dayCount <= lastInstant().dayCount;
   }
+  // The distance from the Earth to Jupiter, astronomical units, as the theory
+  // computes it (for Jupiter's apparent size); 0 from a theory that does not
+  // say.
+  virtual double jupiterDistanceAU(Instant) const { return 0; }
+  // True for the interactive program's own theory, which a run steps on with
+  // past its range as the program always has; a run on any other theory
+  // stops at the range's end.
+  virtual bool runsPastRange() const { return false; }
+  // True when the moons' places relative to one another are precise enough
+  // (tens of kilometres) for the moons' mutual occultations and eclipses.
+  virtual bool predictsMutualEvents() const { return false; }
 };
 
 }  // namespace galilean::theory

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace galilean::ephemeris {
 namespace {
@@ -29,6 +30,34 @@ TEST(ClassicTheory, GivesTheRunsOwnPositionsAndStates) {
       EXPECT_EQ(c.moon[i].shadowX, satellites.shadowX[i]);
       EXPECT_EQ(c.moon[i].shadowY, satellites.shadowY[i]);
       EXPECT_EQ(c.moon[i].state, satellites.state[i]);
+    }
+  }
+}
+
+// One satellite alone gives every field of the four computed together, bit
+// for bit, whatever was asked before (the event finder asks for the moons in
+// turn), at instants over the dialog's years and every 17 minutes of 20 days.
+TEST(ClassicTheory, OneSatelliteAloneIsTheSameAsTheFour) {
+  const ClassicTheory classic;
+  std::vector<double> days = {-3.6e6, -1234.5678, 0.0, 36525.25, 3.6e6};
+  for (int step = 0; step < 20 * 1440 / 17; ++step) days.push_back(42369.0 + step * 17.0 / 1440);
+  for (double dayCount : days) {
+    const theory::Configuration c = classic.at(Instant{dayCount});
+    for (int moon : {3, 1, 4, 2}) {
+      SCOPED_TRACE(testing::Message() << "dayCount " << dayCount << " satellite " << moon);
+      const theory::MoonConfiguration one = classic.moonAt(Instant{dayCount}, moon);
+      const theory::MoonConfiguration& all = c.moon[static_cast<std::size_t>(moon)];
+      EXPECT_EQ(one.X, all.X);
+      EXPECT_EQ(one.Y, all.Y);
+      EXPECT_EQ(one.shadowX, all.shadowX);
+      EXPECT_EQ(one.shadowY, all.shadowY);
+      EXPECT_EQ(one.inFront, all.inFront);
+      EXPECT_EQ(one.shadowInFront, all.shadowInFront);
+      EXPECT_EQ(one.state, all.state);
+      EXPECT_EQ(one.margins.transit, all.margins.transit);
+      EXPECT_EQ(one.margins.occultation, all.margins.occultation);
+      EXPECT_EQ(one.margins.shadowTransit, all.margins.shadowTransit);
+      EXPECT_EQ(one.margins.eclipse, all.margins.eclipse);
     }
   }
 }

@@ -2,7 +2,7 @@
 # Ctrl-C, SIGTERM and SIGHUP end galilean --terminal at once, in the middle of
 # a continuous run, with the exit status 128 + signal and the terminal back in
 # its normal modes (stty -a in the same pane shows icanon and echo) and off
-# the program's screen.
+# the program's screen; the dumps show the run, and no temporary file is left.
 # Usage: terminal_signal.sh path/to/galilean.  Exit 77 (skipped) without tmux.
 set -u
 usage="usage: terminal_signal.sh path/to/galilean"
@@ -29,7 +29,7 @@ while read -r how expected; do
   mkdir -p "$dir"
   cat >"$dir/run.sh" <<EOF
 cd "$dir"
-bash -c 'echo \$\$ >"$dir/pid"; exec env TERM=xterm-256color "$bin" --terminal --printer "$dir/printer.txt"'
+bash -c 'echo \$\$ >"$dir/pid"; exec env TERM=xterm-256color "$bin" --terminal --printer "$dir/printer.txt" --trace "$dir/trace.txt" --screen-text "$dir/screen.txt"'
 echo \$? >"$dir/status"
 stty -a >"$dir/stty.txt"
 echo "galilean has ended"
@@ -67,6 +67,9 @@ EOF
   for mode in icanon echo icrnl isig opost; do
     grep -qE "(^| )$mode( |$)" <<<"$modes" || fail "$how: the terminal is left with -$mode"
   done
+  grep -q "Phenomena of" "$dir/screen.txt" 2>/dev/null || fail "$how: no screen text of the run"
+  grep -q " end$" "$dir/trace.txt" 2>/dev/null || fail "$how: the trace has no end snapshot"
+  [ -z "$(find "$dir" -name '.*tmp-*')" ] || fail "$how: a temporary file is left"
   # The program's screen is gone (the terminal left its alternate screen).
   capture "$win" | grep -qF "P h e n o m e n a" && fail "$how: the run screen is still shown"
 done <<<"$cases"

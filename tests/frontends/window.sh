@@ -174,4 +174,44 @@ cmp -s "$work/printer.txt" "$work/printed.printer" ||
   fail "printer file differs from the headless run's ($(wc -c <"$work/printer.txt") bytes)"
 [ -s "$work/printer.txt" ] || fail "nothing was printed"
 
+# A lost connection to the X server ends the run as a closed window does:
+# status 0, the dumps of the screen reached, a message, no temporary file.
+# First the client killed (as xkill does), then the server itself.
+lost_display() {  # how
+  rm -f "$work"/lost-*.txt "$work"/.lost-*
+  start_window --trace "$work/lost-trace.txt" --screen-text "$work/lost-screen.txt"
+  expect_screen banner $full
+  case $1 in
+    client) xdotool windowkill "$wid" ;;
+    server) kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null; xvfb_pid= ;;
+  esac
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app_pid" 2>/dev/null && fail "the $1 gone, the program still runs"
+  wait "$app_pid"
+  status=$?
+  app_pid=
+  [ $status -eq 0 ] || fail "the $1 gone: status $status"
+  grep -q 'connection to the display was lost' "$work/stderr.txt" ||
+    fail "the $1 gone: no message"
+  grep -q 'For a graphic/colour screen' "$work/lost-screen.txt" 2>/dev/null ||
+    fail "the $1 gone: no screen text"
+  grep -q '^=== 1 ' "$work/lost-trace.txt" 2>/dev/null || fail "the $1 gone: no trace"
+  [ -z "$(find "$work" -name '.lost-*')" ] || fail "the $1 gone: a temporary file is left"
+}
+# SIGTERM ends the run as in the terminal: status 143, the dumps written.
+rm -f "$work"/lost-*.txt
+start_window --trace "$work/lost-trace.txt" --screen-text "$work/lost-screen.txt"
+expect_screen banner $full
+kill -TERM "$app_pid"
+wait "$app_pid"
+status=$?
+app_pid=
+[ $status -eq 143 ] || fail "SIGTERM: status $status, not 143"
+grep -q 'For a graphic/colour screen' "$work/lost-screen.txt" 2>/dev/null ||
+  fail "SIGTERM: no screen text"
+[ -z "$(find "$work" -name '.lost-*')" ] || fail "SIGTERM: a temporary file is left"
+
+lost_display client
+lost_display server
+
 echo "window.sh: passed"

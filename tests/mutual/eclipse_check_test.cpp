@@ -59,9 +59,7 @@ TEST(EclipseCheck, TypeMagnitudeAndDropAgreeWithTracedRays) {
   constexpr double kGanymede = 2631.2, kCallisto = 2410.3, kEuropa = 1560.8, kIo = 1821.5;
   constexpr double kSun = 7.9e8;  // km, Jupiter near 5.3 au
   // Where the umbra of each caster ends.
-  const auto apex = [](double caster) {
-    return caster / ((kSunRadiusKm - caster) / kSun);
-  };
+  const auto apex = [](double caster) { return caster / ((kSunRadiusKm - caster) / kSun); };
   struct Case {
     const char* what;
     double target, caster, behind, separation;
@@ -72,8 +70,7 @@ TEST(EclipseCheck, TypeMagnitudeAndDropAgreeWithTracedRays) {
       // 2026 December 2 3e4): a tiny antumbra inside Callisto, annular, of
       // magnitude 0.02, yet the penumbra around it dims most of Callisto:
       // near the apex Ganymede hides almost the whole Sun from every point.
-      {"antumbra near the apex", kCallisto, kGanymede, apex(kGanymede) * 1.02, 300,
-       Type::Annular},
+      {"antumbra near the apex", kCallisto, kGanymede, apex(kGanymede) * 1.02, 300, Type::Annular},
       {"wide umbra, target inside", kIo, kGanymede, 4e5, 0, Type::Total},
       {"umbra on part of the target", kEuropa, kIo, 6e5, 1200, Type::Partial},
       {"umbra smaller than the target", kCallisto, kEuropa, 1.2e6, 200, Type::Annular},

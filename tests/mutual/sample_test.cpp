@@ -7,16 +7,16 @@
 #include <sstream>
 #include <string>
 
+#include "calendar/time_scales.h"
 #include "mutual/finder.h"
 #include "sky/modern_theory.h"
-#include "sky/time_scales.h"
 
 namespace {
 
+using galilean::calendar::instantFromCalendar;
 using galilean::mutual::Kind;
 using galilean::mutual::MutualFinder;
 using galilean::mutual::Type;
-using galilean::sky::instantFromCalendar;
 using galilean::sky::ModernTheory;
 using galilean::theory::Instant;
 

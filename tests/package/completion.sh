@@ -31,8 +31,8 @@ expect() {
   fi
 }
 
-expect "chart events view " galilean ""
-expect "classic modern " galilean --theory ""
+expect "chart events positions view " galilean ""
+expect "classic l1.2 modern " galilean --theory ""
 expect "csv ics json text " galilean events --format ""
 expect "pdf png svg " galilean chart --format ""
 expect "inverted mirrored sky " galilean view --orientation ""

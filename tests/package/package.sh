@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the sources (a Release build of its own),
 # unpacks it into a temporary root and runs the unpacked program: its
-# version, an event table, a headless run of the interactive program. Checks
+# version, an event table, a headless run of the interactive program, the
+# terminal front end's module found. Checks
 # the package's metadata, the desktop entry, and lintian where it is installed.
 # Usage: package.sh SOURCE_DIR
 set -euo pipefail
@@ -36,8 +37,27 @@ for f in usr/bin/galilean usr/share/man/man1/galilean.1.gz usr/share/application
   [ -e "$root/$f" ] || fail "$f is not in the package"
 done
 
+# The front end modules, where the unpacked program finds them; the
+# executable itself links neither SDL2 nor ncurses.
+have() { pkg-config --exists "$1" 2>/dev/null; }
+for pair in window:sdl2 terminal:ncursesw; do
+  have "${pair#*:}" || continue
+  [ -n "$(find "$root/usr/lib" -name "galilean-${pair%:*}.so" 2>/dev/null)" ] ||
+    fail "the ${pair%:*} front end's module is not in the package"
+done
+
 exe=$root/usr/bin/galilean
 cd "$work"
+if ldd "$exe" | grep -Eiq 'libSDL2|libncurses'; then fail "the executable links SDL2 or ncurses"; fi
+if have sdl2; then
+  grep -q 'libsdl2' <<<"$info" || fail "the package does not depend on SDL2 for its window: $info"
+fi
+if have ncursesw; then
+  terminal_error=$("$exe" --terminal </dev/null 2>&1 >/dev/null || true)
+  case "$terminal_error" in
+    *"not installed"* | *"cannot be loaded"*) fail "the unpacked program misses its module: $terminal_error" ;;
+  esac
+fi
 "$exe" --version | grep -q "${version%-*}" || fail "--version does not name version ${version%-*}"
 
 events=$("$exe" events --from 2016-01-02 --days 1 --moons 1 --format csv) || fail "events query failed"

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "calendar/time_scales.h"
 #include "sky/modern_theory.h"
-#include "sky/time_scales.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST(ModernGeometry, AgreesWithTheIndependentComputation) {
 
 TEST(ModernGeometry, OneMoonAndTheVectorsAgreeWithTheConfiguration) {
   const ModernTheory theory;
-  const Instant t = galilean::sky::instantFromCalendar(2016, 1, 2, 14, 30);
+  const Instant t = galilean::calendar::instantFromCalendar(2016, 1, 2, 14, 30);
   const auto all = theory.at(t);
   const auto g = theory.geometry(t);
   const auto earthView = galilean::sky::skyPlane(g.earthToJupiterAU, g.jupiterPole);
@@ -73,7 +73,7 @@ TEST(ModernGeometry, OneMoonAndTheVectorsAgreeWithTheConfiguration) {
 
 TEST(ModernGeometry, RangeIsThatOfTheChebyshevCorrections) {
   const ModernTheory theory;
-  using galilean::sky::instantFromCalendar;
+  using galilean::calendar::instantFromCalendar;
   EXPECT_TRUE(theory.covers(instantFromCalendar(1131, 1, 1)));
   EXPECT_TRUE(theory.covers(instantFromCalendar(2762, 1, 1)));
   EXPECT_FALSE(theory.covers(instantFromCalendar(1130, 1, 1)));

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "sky/time_scales.h"
+#include "calendar/time_scales.h"
 
 namespace {
 
-using galilean::sky::instantFromCalendar;
+using galilean::calendar::instantFromCalendar;
 using galilean::sky::ModernTheory;
 using galilean::theory::ContactMargins;
 using galilean::theory::Instant;

@@ -94,7 +94,9 @@ void TraceWriter::snapshot(const console::Console& console, InputPoint point) {
   const VideoState& video = console.video();
   const std::string text =
       snapshotHeader(count_ + 1, video, console.beepCount(), point) + '\n' + screenText(video);
-  if (limitBytes_ > 0 && writtenBytes_ + text.size() > limitBytes_) {
+  // The line that says the trace was cut counts in the limit too.
+  if (limitBytes_ > 0 &&
+      writtenBytes_ + text.size() + traceCutLine(limitBytes_).size() > limitBytes_) {
     cut_ = true;
     file_.write(traceCutLine(limitBytes_));
     return;

@@ -34,10 +34,12 @@ std::string snapshotHeader(int number, const console::VideoState& video, int bee
 // pushed to the file as it is made; the file takes the place of an older one
 // at close() (an OutputFile), so a failed run leaves the older one whole.
 // The trace stops before a snapshot would take it past its limit, with a
-// last line saying so; the run goes on.
+// last line saying so, which the limit holds too; the run goes on.
 class TraceWriter {
  public:
   static constexpr std::uint64_t kDefaultLimitBytes = std::uint64_t{1} << 30;
+  // The smallest limit but 0 (none): room for the line that says it was cut.
+  static constexpr std::uint64_t kSmallestLimitBytes = 1024;
 
   TraceWriter() = default;
   TraceWriter(const TraceWriter&) = delete;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "console/exit_status.h"
+#include "platform/output/signals.h"
 
 namespace galilean::platform {
 
@@ -12,34 +16,37 @@ constexpr std::int64_t kMicrosecondsPerDay = 86'400'000'000;
 }
 
 HeadlessFrontend::HeadlessFrontend(std::vector<ScriptItem> script)
-    : script_(script.begin(), script.end()),
+    : script_(std::move(script)),
       microseconds_(static_cast<std::int64_t>(kStartSecondsOfDay * 1e6)) {}
 
+void HeadlessFrontend::checkEnding() const {
+  if (const int signal = pendingEndingSignal(); signal != 0) {
+    throw console::ProgramExit{console::exitStatusOfSignal(signal)};
+  }
+}
+
 void HeadlessFrontend::collectKeys(console::KeyBuffer& keys, KeyDemand demand) {
+  checkEnding();
   if (demand == KeyDemand::Pump) return;
   if (demand == KeyDemand::Wait) {
-    while (!script_.empty() && std::holds_alternative<SkipPolls>(script_.front())) {
-      script_.pop_front();
-    }
+    while (next_ < script_.size() && std::holds_alternative<SkipPolls>(script_[next_])) ++next_;
     if (!keys.empty()) return;
-    if (script_.empty()) throw console::ProgramExit{console::kExitScriptExhausted};
-    keys.push_back(std::get<console::Key>(script_.front()));
-    script_.pop_front();
+    if (next_ == script_.size()) throw console::ProgramExit{console::kExitScriptExhausted};
+    keys.push_back(std::get<console::Key>(script_[next_++]));
     return;
   }
   // Poll.
   if (!keys.empty()) return;
-  while (!script_.empty()) {
-    if (auto* skip = std::get_if<SkipPolls>(&script_.front())) {
+  while (next_ < script_.size()) {
+    if (auto* skip = std::get_if<SkipPolls>(&script_[next_])) {
       if (skip->polls <= 0) {
-        script_.pop_front();
+        ++next_;
         continue;
       }
-      if (--skip->polls == 0) script_.pop_front();
+      if (--skip->polls == 0) ++next_;
       return;
     }
-    keys.push_back(std::get<console::Key>(script_.front()));
-    script_.pop_front();
+    keys.push_back(std::get<console::Key>(script_[next_++]));
     return;
   }
 }
@@ -49,6 +56,7 @@ double HeadlessFrontend::secondsOfDay() {
 }
 
 void HeadlessFrontend::sleepFor(double seconds) {
+  checkEnding();
   if (!(seconds > 0)) return;  // also NaN
   // A sleep of more than a day is as good as a day: the clock only tells the time of day.
   const double micro = std::min(seconds, 86'400.0) * 1e6;

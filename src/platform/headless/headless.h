@@ -1,8 +1,8 @@
 // The headless front end: keys from a key script, a virtual clock, no screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "console/frontend.h"
@@ -25,6 +25,8 @@ class HeadlessFrontend final : public console::Frontend {
   //    script is exhausted this throws ProgramExit{kExitScriptExhausted};
   //  - Pump: nothing (a script types nothing on its own).
   // No key is typed while the buffer still holds one.
+  // An ending signal caught meanwhile (pendingEndingSignal) ends the program
+  // here, and in sleepFor, with ProgramExit{128 + N}.
   void collectKeys(console::KeyBuffer& keys, console::KeyDemand demand) override;
   void present(const console::VideoState&, bool) override {}
   double secondsOfDay() override;
@@ -32,7 +34,10 @@ class HeadlessFrontend final : public console::Frontend {
   void bell() override {}
 
  private:
-  std::deque<ScriptItem> script_;
+  void checkEnding() const;
+
+  std::vector<ScriptItem> script_;  // the items from next_ on are still to come
+  std::size_t next_ = 0;
   // The virtual clock in microseconds since midnight of the first day, kept
   // whole so that many small sleeps add up exactly.
   std::int64_t microseconds_;

@@ -14,6 +14,7 @@
 // NUL byte are errors.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -22,6 +23,11 @@
 #include "console/keys.h"
 
 namespace galilean::platform {
+
+// The longest script read from a file, in bytes: four million keys, far more
+// than a person types, and a bound on the memory a script takes (a script on
+// the command line is bounded by the system's limit on an argument).
+inline constexpr std::size_t kLongestKeyScriptBytes = std::size_t{4} << 20;
 
 // `{N}`: the next `polls` non-blocking polls find no key.
 struct SkipPolls {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -38,11 +40,71 @@ std::string nameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The number after `prefix` when `path` is the prefix and decimal digits only.
+int numberAfter(const std::string& path, std::string_view prefix) {
+  if (!path.starts_with(prefix) || path.size() == prefix.size() ||
+      path.size() > prefix.size() + 9) {
+    return -1;
+  }
+  int number = 0;
+  for (char c : std::string_view(path).substr(prefix.size())) {
+    if (c < '0' || c > '9') return -1;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+// 64-bit FNV-1a, to shorten a name that leaves no room for a temporary suffix.
+std::string hashOf(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ULL;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
+
+// The longest name of one folder entry (NAME_MAX on the file systems Linux has).
+constexpr std::size_t kLongestName = 255;
+
+// A temporary name beside `target`, hidden, unique to this process and this
+// try, and short enough for any name the target itself may have.
+std::string temporaryBeside(const std::string& target, int attempt) {
+  const std::string suffix =
+      ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand() % 1000000 + attempt);
+  std::string name = "." + nameOf(target) + suffix;
+  if (name.size() > kLongestName) name = ".galilean-" + hashOf(nameOf(target)) + suffix;
+  return folderOf(target) + "/" + name;
+}
+
+// Whether `fd` is open for writing.
+bool writableDescriptor(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) return false;
+  return (flags & O_ACCMODE) == O_WRONLY || (flags & O_ACCMODE) == O_RDWR;
+}
+
 }  // namespace
+
+int descriptorOf(const std::string& path) {
+  if (path == "-" || path == "/dev/stdout") return STDOUT_FILENO;
+  if (path == "/dev/stderr") return STDERR_FILENO;
+  if (path == "/dev/stdin") return STDIN_FILENO;
+  for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"}) {
+    if (const int fd = numberAfter(path, prefix); fd >= 0) return fd;
+  }
+  const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd/";
+  return numberAfter(path, own);
+}
 
 std::string resolveLinks(const std::string& path, int& error) {
   std::string current = path;
   for (int hops = 0; hops <= kMostLinks; ++hops) {
+    // A descriptor of this process is where the write goes, not the file or
+    // pipe the link of /proc shows for it.
+    if (descriptorOf(current) >= 0) return current;
     struct stat status {};
     if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
     std::string link(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 256), '\0');
@@ -62,6 +124,12 @@ std::string resolveLinks(const std::string& path, int& error) {
   return {};
 }
 
+namespace {
+std::string cannotReplace(int error) {
+  return "cannot be replaced, as no new file can be made in its folder (" + describe(error) + ")";
+}
+}  // namespace
+
 bool checkOutputPath(const std::string& path, std::string& error) {
   int linkError = 0;
   const std::string target = resolveLinks(path, linkError);
@@ -69,20 +137,30 @@ bool checkOutputPath(const std::string& path, std::string& error) {
     error = path + ": " + describe(linkError);
     return false;
   }
+  if (const int fd = descriptorOf(target); fd >= 0) {
+    if (writableDescriptor(fd)) return true;
+    error = path + ": " + describe(EBADF) + " (not open for writing)";
+    return false;
+  }
   struct stat status {};
+  bool replaces = false;
   if (::stat(target.c_str(), &status) == 0) {
     if (S_ISDIR(status.st_mode)) {
       error = path + ": " + describe(EISDIR);
       return false;
     }
-    if (S_ISREG(status.st_mode) && ::access(target.c_str(), W_OK) != 0) {
+    if (!S_ISREG(status.st_mode)) return true;
+    if (::access(target.c_str(), W_OK) != 0) {
       error = path + ": " + describe(errno);
       return false;
     }
-    return true;
-  }
-  if (errno != ENOENT) {
+    replaces = true;
+  } else if (errno != ENOENT) {
     error = path + ": " + describe(errno);
+    return false;
+  }
+  if (nameOf(target).size() > kLongestName) {
+    error = path + ": " + describe(ENAMETOOLONG);
     return false;
   }
   const std::string folder = folderOf(target);
@@ -96,7 +174,7 @@ bool checkOutputPath(const std::string& path, std::string& error) {
     return false;
   }
   if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-    error = path + ": " + describe(errno);
+    error = replaces ? path + ": " + cannotReplace(errno) : path + ": " + describe(errno);
     return false;
   }
   return true;
@@ -108,6 +186,15 @@ FileIdentity identifyFile(const std::string& path) {
   std::string target = resolveLinks(path, linkError);
   if (target.empty()) target = path;
   struct stat status {};
+  if (const int fd = descriptorOf(target); fd >= 0) {
+    identity.descriptor = fd;
+    if (::fstat(fd, &status) != 0) return identity;
+    identity.exists = true;
+    identity.holdsData = S_ISREG(status.st_mode);
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+    return identity;
+  }
   if (::stat(target.c_str(), &status) == 0) {
     identity.exists = true;
     identity.holdsData = S_ISREG(status.st_mode);
@@ -126,6 +213,8 @@ FileIdentity identifyFile(const std::string& path) {
 
 bool sameDataFile(const FileIdentity& a, const FileIdentity& b) {
   if (a.exists != b.exists) return false;
+  // Two writers of one descriptor take turns in one stream.
+  if (a.descriptor >= 0 && b.descriptor >= 0) return false;
   if (a.exists) return a.holdsData && b.holdsData && a.device == b.device && a.inode == b.inode;
   return a.absolutePath == b.absolutePath;
 }
@@ -172,29 +261,67 @@ bool OutputFile::open(const std::string& path, std::string& error) {
     error = path + ": " + describe(linkError);
     return false;
   }
+  if (const int descriptor = descriptorOf(target_); descriptor >= 0) {
+    // Standard output, or a descriptor the caller opened: written where it
+    // stands (appending after `>>`, into a pipe), never replaced.
+    if (!writableDescriptor(descriptor)) {
+      error = path + ": " + describe(EBADF) + " (not open for writing)";
+      return false;
+    }
+    fd_ = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+    if (fd_ < 0) {
+      error = path + ": " + describe(errno);
+      return false;
+    }
+    return true;
+  }
   struct stat status {};
   const bool exists = ::stat(target_.c_str(), &status) == 0;
-  if (!exists || S_ISREG(status.st_mode)) {
-    // A name no one else uses, beside the target so that rename(2) is atomic.
-    const std::string stem =
-        folderOf(target_) + "/." + nameOf(target_) + ".tmp-" + std::to_string(::getpid()) + "-";
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      temp_ = stem + std::to_string(std::rand() % 1000000);
-      fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ < 0 && errno != EEXIST) break;
+  if (exists && !S_ISREG(status.st_mode)) {
+    if (S_ISDIR(status.st_mode)) {
+      error = path + ": " + describe(EISDIR);
+      return false;
     }
-    if (fd_ >= 0) {
-      // The new file keeps the permissions of the one it replaces.
-      if (exists) ::fchmod(fd_, status.st_mode & 07777);
-      return true;
+    // A FIFO or a device: written in place.
+    fd_ = openForWriting(target_, 0);
+    if (fd_ < 0) {
+      error = path + ": " + describe(errno);
+      return false;
     }
-    temp_.clear();
+    return true;
   }
-  // In place: a FIFO, a device, or a folder that takes no new file.
-  fd_ = openForWriting(target_, exists && S_ISREG(status.st_mode) ? O_TRUNC : 0);
-  if (fd_ < 0) {
+  if (nameOf(target_).size() > kLongestName) {
+    error = path + ": " + describe(ENAMETOOLONG);
+    return false;
+  }
+  if (exists && ::access(target_.c_str(), W_OK) != 0) {
     error = path + ": " + describe(errno);
     return false;
+  }
+  // A name no one else uses, beside the target so that rename(2) is atomic.
+  int cause = 0;
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temp_ = temporaryBeside(target_, attempt);
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    cause = errno;
+    if (fd_ < 0 && cause != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    // A regular file is never written in place: a failure or an interrupt
+    // would leave it cut short.
+    temp_.clear();
+    error = path + ": " + (exists ? cannotReplace(cause) : describe(cause));
+    return false;
+  }
+  slot_ = rememberTemporary(temp_.c_str());
+  if (exists) {
+    // The new file keeps the owner (where the user may give it) and the
+    // permissions of the one it replaces; the owner first, as a change of
+    // owner clears the set-user-ID bit.
+    if (status.st_uid != ::geteuid() || status.st_gid != ::getegid()) {
+      [[maybe_unused]] const int owned = ::fchown(fd_, status.st_uid, status.st_gid);
+    }
+    ::fchmod(fd_, status.st_mode & 07777);
   }
   return true;
 }
@@ -223,11 +350,11 @@ bool OutputFile::commit(std::string& error) {
   if (error_ != 0) {
     error = path_ + ": " + describe(error_);
     if (!temp_.empty()) ::unlink(temp_.c_str());
-    temp_.clear();
-    return false;
   }
+  forgetTemporary(slot_);
+  slot_ = -1;
   temp_.clear();
-  return true;
+  return error_ == 0;
 }
 
 void OutputFile::discard() noexcept {
@@ -239,6 +366,8 @@ void OutputFile::discard() noexcept {
     ::unlink(temp_.c_str());
     temp_.clear();
   }
+  forgetTemporary(slot_);
+  slot_ = -1;
 }
 
 }  // namespace galilean::platform

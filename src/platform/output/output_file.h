@@ -15,17 +15,25 @@ namespace galilean::platform {
 // Empty with `error` set (an errno value) for a loop of links.
 std::string resolveLinks(const std::string& path, int& error);
 
-// Whether `path` can be written, checked without creating anything: an
-// existing regular file must be writable, a missing one needs a writable
-// folder, a directory is refused; FIFOs and devices are taken as they are.
+// The descriptor of this process that `path` names, or -1: 1 for "-" and
+// /dev/stdout, 2 for /dev/stderr, N for /dev/fd/N and /proc/self/fd/N.
+int descriptorOf(const std::string& path);
+
+// Whether `path` can be written, checked without creating anything: a regular
+// file, existing or not, needs a folder that takes a new file (it is
+// replaced, see OutputFile), an existing one must be writable too; a
+// directory is refused; a descriptor (standard output) must be open for
+// writing; FIFOs and devices are taken as they are.
 // False with `error` set to "PATH: reason".
 bool checkOutputPath(const std::string& path, std::string& error);
 
 // What a path stands for, to tell when two outputs would write one file: the
 // device and inode of an existing file, else the absolute path it would be
 // made at.  `holdsData` is false for devices and FIFOs, where two writers
-// lose nothing that a file would keep.
+// lose nothing that a file would keep.  For a descriptor (standard output),
+// the file it is open on.
 struct FileIdentity {
+  int descriptor = -1;
   bool exists = false;
   bool holdsData = true;
   dev_t device = 0;
@@ -49,10 +57,15 @@ int openForWriting(const std::string& path, int flags);
 
 // A file written whole or not at all: the bytes go to a temporary file in the
 // target's folder, renamed over the target by commit(), so a reader never
-// sees half a file and a failed write leaves the old file as it was.  Through
-// a symbolic link the link's target is written.  A target that is not a
-// regular file (a FIFO, /dev/null, /dev/full) is written in place, and so is
-// a file in a folder where no temporary file can be made.
+// sees half a file and a failed write leaves the old file as it was.  The new
+// file keeps the old one's permissions (and owner, where allowed); as it is a
+// new file, a hard link to the old one keeps the old content.  Through a
+// symbolic link the link's target is written.  A target that is not a
+// regular file is written in place, never replaced: standard output ("-",
+// /dev/stdout, /dev/fd/N, whatever the shell made of it), a FIFO, /dev/null.
+// A regular file in a folder where no temporary file can be made is refused
+// by open(), never cut short in place.  While the temporary file exists, the
+// handlers of the ending signals remove it (see signals.h).
 class OutputFile {
  public:
   OutputFile() = default;
@@ -79,6 +92,7 @@ class OutputFile {
   std::string target_;  // where the file ends up
   std::string temp_;    // empty when writing in place
   int fd_ = -1;
+  int slot_ = -1;  // in the table of temporaries the signal handlers remove
   int error_ = 0;  // errno of the first failed write
 };
 

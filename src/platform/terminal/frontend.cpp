@@ -2,12 +2,11 @@
 // area of the terminal, keys read as raw bytes from standard input and decoded
 // by decodeTerminalInput, the real-time clock, idle waits on poll(2).
 //
-// Signals: SIGINT, SIGTERM and SIGHUP only set a flag and wake the poll
-// through a self-pipe; the next front-end call throws
-// ProgramExit{exitStatusOfSignal(signal)}, so the program unwinds, the printer is flushed and the
-// terminal is restored by the destructor.  With the terminal in raw mode Ctrl-C arrives as a byte
-// and ends the program the same way.  A second signal that finds the first one still unanswered
-// restores the terminal's modes from the handler and exits at once.
+// Signals (signal_handlers.h) only set a flag and wake the poll; the next
+// front-end call throws ProgramExit{exitStatusOfSignal(signal)}, so the
+// program unwinds, the printer is flushed, the dumps are written and the
+// terminal is restored by the destructor.  With the terminal in raw mode
+// Ctrl-C arrives as a byte and ends the program the same way.
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -38,6 +37,7 @@
 #include "platform/keys/termkeys.h"
 #include "platform/output/signals.h"
 #include "platform/terminal/probe.h"
+#include "platform/terminal/signal_handlers.h"
 
 namespace galilean::platform {
 
@@ -50,56 +50,17 @@ using console::KeyBuffer;
 using console::KeyDemand;
 using console::ProgramExit;
 using console::VideoState;
+using terminal::gActive;
+using terminal::gResized;
+using terminal::gSavedModes;
+using terminal::SignalHandlers;
+using terminal::WakePipe;
 
 // How long a lone ESC waits for the rest of a sequence before it counts as the
 // Escape key (terminals send a sequence in one write; a person is slower).
 constexpr auto kEscapeDelay = std::chrono::milliseconds(40);
 // The most updates of the terminal a second while the program draws.
 constexpr auto kFrameInterval = std::chrono::microseconds(1'000'000 / 60);
-
-// --- state shared with the signal handlers ------------------------------------
-// A handler has no argument to reach the front end by, so what it touches is
-// here, and only that: flags, the self-pipe's write end, and what the
-// last-resort restore writes.
-
-volatile std::sig_atomic_t gResized = 0;  // SIGWINCH seen
-volatile std::sig_atomic_t gActive = 0;   // the terminal is in curses mode
-int gWakeWrite = -1;                      // self-pipe, written by the handlers
-struct termios gSavedModes {};            // the terminal's modes before curses
-// Terminal strings that undo curses' screen (leave the alternate screen, show
-// the cursor, plain attributes), for the handler's last-resort restore.
-char gUndoScreen[256];
-std::size_t gUndoScreenLength = 0;
-
-void wake(char why) {
-  if (gWakeWrite >= 0) {
-    [[maybe_unused]] const auto n = ::write(gWakeWrite, &why, 1);
-  }
-}
-
-extern "C" void onEndingSignal(int signal) {
-  const int savedErrno = errno;
-  if (pendingEndingSignal() != 0 && gActive) {
-    // The program did not come back to the front end after the first signal.
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
-    if (gUndoScreenLength > 0) {
-      [[maybe_unused]] const auto n = ::write(STDOUT_FILENO, gUndoScreen, gUndoScreenLength);
-    }
-    ::_exit(console::exitStatusOfSignal(signal));
-  }
-  setPendingEndingSignal(signal);
-  wake('s');
-  errno = savedErrno;
-}
-
-extern "C" void onResize(int) {
-  const int savedErrno = errno;
-  gResized = 1;
-  wake('w');
-  errno = savedErrno;
-}
-
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
 
 // The front end in curses mode, for the std::atexit and std::terminate
 // backstops (they take no argument either); one terminal, so one at a time.
@@ -108,101 +69,6 @@ TerminalFrontend* gInstance = nullptr;
 void restoreAtExit();
 std::terminate_handler gPreviousTerminate = nullptr;
 [[noreturn]] void restoreAndTerminate();
-
-bool isUsableString(const char* s) { return s != nullptr && s != reinterpret_cast<char*>(-1); }
-
-void appendUndo(const char* capability) {
-  char* s = ::tigetstr(const_cast<char*>(capability));
-  if (!isUsableString(s)) return;
-  const std::size_t n = std::strlen(s);
-  if (gUndoScreenLength + n > sizeof gUndoScreen) return;
-  std::memcpy(gUndoScreen + gUndoScreenLength, s, n);
-  gUndoScreenLength += n;
-}
-
-// A file descriptor, closed with its owner.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// The self-pipe through which the handlers wake the poll; its write end is
-// published to them while it lives.
-class WakePipe {
- public:
-  // Makes the pipe in `into`; false with `error` set when the system has no
-  // descriptor left.
-  static bool open(std::optional<WakePipe>& into, std::string& error) {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-      error = std::string("cannot create a pipe: ") + std::strerror(errno);
-      return false;
-    }
-    for (int fd : fds) {
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-    into.emplace(fds[0], fds[1]);
-    return true;
-  }
-  WakePipe(int readEnd, int writeEnd) : read_(readEnd), write_(writeEnd) {
-    gWakeWrite = write_.get();
-  }
-  ~WakePipe() {
-    if (gWakeWrite == write_.get()) gWakeWrite = -1;
-  }
-  WakePipe(const WakePipe&) = delete;
-  WakePipe& operator=(const WakePipe&) = delete;
-  int readEnd() const { return read_.get(); }
-
- private:
-  UniqueFd read_;
-  UniqueFd write_;
-};
-
-// The handlers of kHandledSignals: those in force at construction come back
-// at destruction (curses installs its own for some signals it finds at their
-// defaults, so they are saved before curses starts).
-class SignalHandlers {
- public:
-  SignalHandlers() {
-    for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
-      ::sigaction(kHandledSignals[i], nullptr, &previous_[i]);
-    }
-  }
-  ~SignalHandlers() {
-    for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
-      ::sigaction(kHandledSignals[i], &previous_[i], nullptr);
-    }
-  }
-  SignalHandlers(const SignalHandlers&) = delete;
-  SignalHandlers& operator=(const SignalHandlers&) = delete;
-
-  void install() {
-    // SA_RESTART: a signal that only sets a flag must not make a write or an
-    // open elsewhere fail with EINTR (a resize during a write to the printer).
-    struct sigaction action {};
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    for (int s : kHandledSignals) sigaddset(&action.sa_mask, s);
-    for (int s : kHandledSignals) {
-      action.sa_handler = s == SIGWINCH ? onResize : onEndingSignal;
-      ::sigaction(s, &action, nullptr);
-    }
-  }
-
- private:
-  struct sigaction previous_[std::size(kHandledSignals)]{};
-};
 
 // Curses on the terminal: left (endwin) and freed at destruction.
 class CursesScreen {
@@ -249,10 +115,10 @@ class TerminalFrontend final : public console::Frontend {
       return false;
     }
     screen_.emplace(screen);
-    gUndoScreenLength = 0;
-    appendUndo("sgr0");
-    appendUndo("cnorm");
-    appendUndo("rmcup");
+    terminal::forgetUndo();
+    terminal::appendUndo("sgr0");
+    terminal::appendUndo("cnorm");
+    terminal::appendUndo("rmcup");
 
     ::raw();
     ::noecho();

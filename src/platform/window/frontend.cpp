@@ -6,6 +6,8 @@
 // processor stays idle while the program waits for a key or for the clock.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +26,7 @@
 #include "platform/image/renderer.h"
 #include "platform/image/scaling.h"
 #include "platform/keys/keymap.h"
+#include "platform/output/signals.h"
 
 namespace galilean::platform {
 
@@ -142,10 +145,47 @@ bool onWindowSystem() {
          (std::string_view(driver) == "x11" || std::string_view(driver) == "wayland");
 }
 
-// SDL's objects, each destroyed with its owner.
+// A lost connection to the X server (the server gone, the client killed by
+// xkill or `xdotool windowkill`) ends Xlib's process by default, with no
+// dumps and a temporary file left.  Xlib (1.7 and later) lets the program
+// live on instead: the display is then dead, every call on it does nothing,
+// and the front end ends the run as a closed window ends it.  Xlib is looked
+// up where SDL loaded it, so that the program does not link it.
+volatile bool gDisplayLost = false;
+
+extern "C" int onDisplayLost(Display*) {
+  gDisplayLost = true;
+  return 0;
+}
+extern "C" void keepLivingWithoutDisplay(Display*, void*) { gDisplayLost = true; }
+
+void surviveLostDisplay(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using IoHandler = int (*)(Display*);
+  using ExitHandler = void (*)(Display*, void*);
+  auto setIoHandler =
+      reinterpret_cast<IoHandler (*)(IoHandler)>(::dlsym(xlib, "XSetIOErrorHandler"));
+  auto setExitHandler = reinterpret_cast<void (*)(Display*, ExitHandler, void*)>(
+      ::dlsym(xlib, "XSetIOErrorExitHandler"));
+  if (setIoHandler != nullptr && setExitHandler != nullptr) {
+    setIoHandler(onDisplayLost);  // instead of Xlib's message; the program says why it ends
+    setExitHandler(info.info.x11.display, keepLivingWithoutDisplay, nullptr);
+  }
+  ::dlclose(xlib);
+}
+
+// SDL's objects, each destroyed with its owner.  Not once the display is
+// lost: SDL would wait on it for ever for the window's end (the process ends
+// soon and takes them with it).
 template <typename T, void (*destroy)(T*)>
 struct SdlDeleter {
-  void operator()(T* object) const { destroy(object); }
+  void operator()(T* object) const {
+    if (!gDisplayLost) destroy(object);
+  }
 };
 using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter<SDL_Window, SDL_DestroyWindow>>;
 using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter<SDL_Renderer, SDL_DestroyRenderer>>;
@@ -154,7 +194,9 @@ using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter<SDL_Texture, SDL_Dest
 // SDL itself: SDL_Quit when the front end is gone, whatever it started.
 struct SdlLibrary {
   SdlLibrary() = default;
-  ~SdlLibrary() { SDL_Quit(); }
+  ~SdlLibrary() {
+    if (!gDisplayLost) SDL_Quit();
+  }
   SdlLibrary(const SdlLibrary&) = delete;
   SdlLibrary& operator=(const SdlLibrary&) = delete;
 };
@@ -171,7 +213,7 @@ class SdlSubsystem {
     return started_;
   }
   void stop() {
-    if (started_) SDL_QuitSubSystem(flag_);
+    if (started_ && !gDisplayLost) SDL_QuitSubSystem(flag_);
     started_ = false;
   }
   bool started() const { return started_; }
@@ -239,6 +281,8 @@ class WindowFrontend final : public console::Frontend {
       return false;
     }
     SDL_SetWindowMinimumSize(window_.get(), 320, 240);
+    gDisplayLost = false;
+    surviveLostDisplay(window_.get());
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     // Any renderer that works, then (an index ignores the hint).
     for (int i = 0; renderer_ == nullptr && i < SDL_GetNumRenderDrivers(); ++i) {
@@ -384,13 +428,31 @@ class WindowFrontend final : public console::Frontend {
     if (audio_) timeout = std::min(timeout, 100);  // to close the bell's device
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, timeout) == 1) handle(event);
+    checkDisplay();
     drainEvents();
   }
 
   void drainEvents() {
+    // Ctrl-C, SIGTERM, SIGHUP: the end of the run, with its dumps.
+    if (const int signal = pendingEndingSignal(); signal != 0) {
+      throw console::ProgramExit{console::exitStatusOfSignal(signal)};
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) handle(event);
     stopBellWhenDone();
+    checkDisplay();
+  }
+
+  // The run ends, as for a closed window, once the display is gone.
+  void checkDisplay() {
+    if (!gDisplayLost) return;
+    if (!displayLostReported_)
+      std::fputs(
+          "galilean: the connection to the display was lost: the run ends as when its "
+          "window is closed\n",
+          stderr);
+    displayLostReported_ = true;
+    throw console::ProgramExit{console::kExitDone};
   }
 
   void handle(const SDL_Event& event) {
@@ -484,6 +546,7 @@ class WindowFrontend final : public console::Frontend {
   }
 
   double pace_;
+  bool displayLostReported_ = false;
   // Destroyed in the reverse order: the bell's device, the audio, the
   // texture, the renderer, the window, the video, SDL.
   SdlLibrary sdl_;

@@ -100,8 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--pace", "0.1"}, "--pace"}, BadCase{{"--pace", "inf"}, "--pace"},
         BadCase{{"--trace-limit", "1x"}, "--trace-limit"},
         BadCase{{"--trace-limit", "-1"}, "--trace-limit"},
+        BadCase{{"--trace-limit", "1"}, "at least 1K (not '1')"},
+        BadCase{{"--trace-limit", "1023"}, "at least 1K"},
         BadCase{{"--window=yes"}, "--window takes no value"},
-        BadCase{{"--theory", "fancy"}, "--theory needs classic, modern or l1.2 (not 'fancy')"},
+        BadCase{{"--theory", "fancy"}, "--theory needs classic, l1.2 or modern (not 'fancy')"},
         BadCase{{"--theory"}, "--theory needs a value"},
         BadCase{{"--keys", "C\\q"}, "unknown escape \\q"}, BadCase{{"--keys", "{abc"}, "{N}"},
         BadCase{{"--keys", "\\x4"}, "\\x"},
@@ -187,6 +189,25 @@ TEST(CommandLine, KeysFileAndStandardInput) {
     const auto snapshots = parseTrace(readFile(trace));
     ASSERT_EQ(snapshots.size(), 3U) << args[0];
     EXPECT_TRUE(contains(snapshots[1].row(10), "(E or S)?")) << snapshots[1].row(10);
+  }
+}
+
+// A key script has a longest length, so that a huge file cannot take the
+// machine's memory; one byte less is read and run.
+TEST(CommandLine, KeyScriptHasALongestLength) {
+  const auto dir = scratchDirectory();
+  const auto keys = dir / "keys.txt";
+  constexpr std::size_t kLongest = std::size_t{4} << 20;
+  for (const std::size_t size : {kLongest, kLongest + 1}) {
+    std::ofstream(keys, std::ios::binary) << std::string(size, 'x');
+    const RunResult result = runGalileanWith({"--keys-file", keys.string()});
+    if (size == kLongest) {
+      EXPECT_EQ(result.status, 3) << result.err;
+    } else {
+      EXPECT_EQ(result.status, 2);
+      EXPECT_TRUE(contains(result.err, "is longer than 4194304 bytes, the most a script holds"))
+          << result.err;
+    }
   }
 }
 
@@ -398,7 +419,7 @@ TEST(CommandLine, TraceStopsAtItsLimit) {
   const std::string cutLine =
       "=== cut: the trace reached its limit of 8192 bytes (--trace-limit)\n";
   EXPECT_TRUE(cut.trace.ends_with(cutLine)) << cut.trace.substr(cut.trace.size() - 200);
-  EXPECT_LE(cut.trace.size(), 8192 + cutLine.size());
+  EXPECT_LE(cut.trace.size(), 8192U);  // the cut line within the limit
   EXPECT_GT(cut.trace.size(), 4096U);
   EXPECT_TRUE(contains(cut.err, "trace.txt: cut at its limit of 8192 bytes")) << cut.err;
   const auto snapshots = parseTrace(cut.trace.substr(0, cut.trace.size() - cutLine.size()));

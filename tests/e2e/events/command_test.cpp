@@ -47,6 +47,19 @@ TEST(EventsCommand, BadInputIsOneLineStatusTwoAndNoFile) {
       {{"--output", "no/such/folder/table.txt"}, "no/such/folder/table.txt"},
       {{"--output", "."}, "folder"},
       {{"--bogus"}, "--bogus"},
+      {{"--days", "1e9"}, "longer than the longest span, 10000000 days"},
+      {{"--days", "0x10"}, "'0x10'"},
+      {{"--site", "0x10,0"}, "'0x10,0'"},
+      {{"--min-altitude", "0x10"}, "'0x10'"},
+      {{"--days", "inf"}, "'inf'"},
+      {{"--output", ""}, "--output needs a path"},
+      {{"--from", ""}, "--from: ''"},
+      {{"--tz", "right/Europe/Paris"}, "counts leap seconds in its clock; use 'Europe/Paris'"},
+      // The range's text names its first and last minutes, which the check keeps to.
+      {{"--theory", "modern", "--from", "1130-03-29T11:31Z", "--days", "1"},
+       "range, 1130-03-29T11:32Z to 2762-09-26T15:21Z"},
+      {{"--theory", "modern", "--from", "2762-09-25T18:00Z", "--days", "1"},
+       "to 2762-09-26T15:21Z"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = span;
@@ -114,6 +127,18 @@ TEST(EventsCommand, AFullDiskIsAFailure) {
   const int status = std::system(command.c_str());
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(readFile(dir / "err.txt"), "galilean: cannot write the standard output\n");
+}
+
+// The first and last minutes the range's message names are within it.
+TEST(EventsCommand, RangeNamedIsCovered) {
+  for (const std::vector<std::string>& span :
+       {std::vector<std::string>{"--from", "1130-03-29T11:32Z", "--days", "1"},
+        std::vector<std::string>{"--from", "2762-09-25T15:21Z", "--to", "2762-09-26T15:21Z"}}) {
+    std::vector<std::string> args = {"--theory", "modern", "--format", "csv"};
+    args.insert(args.end(), span.begin(), span.end());
+    const RunResult r = runEvents(args);
+    EXPECT_EQ(r.status, 0) << span[1] << ": " << r.err;
+  }
 }
 
 }  // namespace

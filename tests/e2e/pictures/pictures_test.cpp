@@ -198,6 +198,11 @@ TEST(PictureCommands, BadInputIsOneLineStatusTwoAndNoFile) {
       {{"chart", "--theory", "classic", "--from", "9998-12-20"}, "classic theory's range"},
       {with(kView, {"--days", "3"}), "--days"},
       {with(kChart, {"--bogus"}), "--bogus"},
+      // An empty value is refused, as by events, never taken for the default.
+      {{"chart", "--from", ""}, "--from: ''"},
+      {{"view", "--at", ""}, "--at: ''"},
+      {with(kChart, {"--output", ""}), "--output needs a path"},
+      {with(kView, {"--output", ""}), "--output needs a path"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front() + " ... " + c.args.back());

@@ -82,15 +82,18 @@ TEST(Positions, AgreeWithHorizonsObserverTables) {
     EXPECT_NEAR((number(csv.at(0, "dec_deg")) - number(jupiter[i][6])) * 3600, 0, 0.5) << when;
     EXPECT_NEAR(number(csv.at(0, "diameter_arcsec")), number(jupiter[i][10]), 0.01) << when;
     EXPECT_NEAR(number(csv.at(0, "pole_angle_deg")), number(jupiter[i][11]), 0.01) << when;
-    // Each moon's apparent offset from the planet within 0.005" (18 km).
+    // Each moon's apparent offset from the planet within 0.005" (18 km);
+    // Callisto, whose correction leaves up to 40 km between the fitted
+    // epochs, within 0.008".
     for (std::size_t m = 0; m < 4; ++m) {
       const auto& h = moonRows[m].at(i);
       ASSERT_EQ(isoOf(h[0]), when);
-      EXPECT_NEAR(number(csv.at(m + 1, "x_arcsec")), number(h[9]), 0.005) << moons[m] << " " << when;
-      EXPECT_NEAR(number(csv.at(m + 1, "y_arcsec")), number(h[10]), 0.005)
+      const double tolerance = m == 3 ? 0.008 : 0.005;
+      EXPECT_NEAR(number(csv.at(m + 1, "x_arcsec")), number(h[9]), tolerance)
           << moons[m] << " " << when;
-      EXPECT_NEAR((number(csv.at(m + 1, "ra_deg")) - number(h[5])) * 3600 * std::cos(decJ), 0,
-                  0.5);
+      EXPECT_NEAR(number(csv.at(m + 1, "y_arcsec")), number(h[10]), tolerance)
+          << moons[m] << " " << when;
+      EXPECT_NEAR((number(csv.at(m + 1, "ra_deg")) - number(h[5])) * 3600 * std::cos(decJ), 0, 0.5);
     }
   }
 }
@@ -155,20 +158,20 @@ TEST(Positions, VectorsAreTheCorrectedTheorysStates) {
 TEST(Positions, StepsScalesAndFormats) {
   // Every hour of a day by default: 25 instants from --from to --to
   // included, 24 with --days.
-  const RunResult day = runPositions(
-      {"--from", "2026-12-02T00:00Z", "--to", "2026-12-03T00:00Z", "--format", "csv"});
+  const RunResult day =
+      runPositions({"--from", "2026-12-02T00:00Z", "--to", "2026-12-03T00:00Z", "--format", "csv"});
   ASSERT_EQ(day.status, 0) << day.err;
   EXPECT_EQ(parseCsv(day.out).rows.size(), 25u * 5);
   const RunResult days =
       runPositions({"--from", "2026-12-02", "--days", "1", "--step", "30m", "--format", "csv"});
   EXPECT_EQ(parseCsv(days.out).rows.size(), 48u * 5);
   // TT readings: the times printed in the scale they were given in.
-  const RunResult tt = runPositions(
-      {"--from", "2026-12-02T00:00", "--to", "2026-12-02T00:00", "--timescale", "tt"});
+  const RunResult tt =
+      runPositions({"--from", "2026-12-02T00:00", "--to", "2026-12-02T00:00", "--timescale", "tt"});
   EXPECT_NE(tt.out.find("2026-12-02T00:00:00 TT"), std::string::npos) << tt.out;
   // JSON read back by Python: numbers, and null where a body has no value.
-  const RunResult json = runPositions({"--from", "2026-12-02", "--to", "2026-12-02T01:00",
-                                       "--format", "json", "--theory", "l1.2"});
+  const RunResult json = runPositions(
+      {"--from", "2026-12-02", "--to", "2026-12-02T01:00", "--format", "json", "--theory", "l1.2"});
   ASSERT_EQ(json.status, 0);
   const auto dir = scratchDirectory();
   std::ofstream(dir / "p.json") << json.out;

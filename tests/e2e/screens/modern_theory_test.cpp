@@ -182,9 +182,10 @@ TEST_P(TheoryRange, EndsAtTheFirstStepBeyondIt) {
     EXPECT_EQ(r.err, "");
     return;
   }
-  EXPECT_EQ(r.err, std::string("galilean: the run's step at ") + c.stepReported +
-                       " is beyond the modern theory's range, 1130-03-29 to 2762-09-26; "
-                       "--theory classic covers -9998-01-01 to 9998-12-31\n");
+  EXPECT_EQ(r.err,
+            std::string("galilean: the run's step at ") + c.stepReported +
+                " is beyond the modern theory's range, 1130-03-29T11:32Z to 2762-09-26T15:21Z; "
+                "--theory classic covers -9998-01-01 to 9998-12-31\n");
   // No numbers of the step beyond: the last screen is the one before it.
   EXPECT_EQ(r.screenText.find(c.stepReported), std::string::npos);
   const bool printerWasOn = c.keys.find('P') != std::string::npos;

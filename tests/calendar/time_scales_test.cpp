@@ -1,6 +1,6 @@
 // TT - UT: leap seconds from ERFA where they exist, the Delta T model of
 // Espenak & Meeus (2006) outside, and the calendar of the instants.
-#include "sky/time_scales.h"
+#include "calendar/time_scales.h"
 
 #include <erfa.h>
 #include <gtest/gtest.h>
@@ -9,9 +9,9 @@
 
 namespace {
 
-using galilean::sky::deltaTModelSeconds;
-using galilean::sky::instantFromCalendar;
-using galilean::sky::ttMinusUtSeconds;
+using galilean::calendar::deltaTModelSeconds;
+using galilean::calendar::instantFromCalendar;
+using galilean::calendar::ttMinusUtSeconds;
 
 // The Julian day in TT of a UTC clock reading as ERFA computes it, UTC ->
 // TAI -> TT (its quasi Julian days of UTC spread a leap day's 86401 s over
@@ -39,7 +39,7 @@ TEST(TimeScales, LeapSecondsAgreeWithErfa) {
   for (const Case& c : cases) {
     const auto t = instantFromCalendar(c.year, c.month, c.day, c.hour, c.minute, c.second);
     const double erfa = erfaJulianDayTT(c.year, c.month, c.day, c.hour, c.minute, c.second);
-    EXPECT_NEAR((galilean::sky::julianDayTT(t) - erfa) * 86400, 0, 1e-4)
+    EXPECT_NEAR((galilean::calendar::julianDayTT(t) - erfa) * 86400, 0, 1e-4)
         << c.year << "-" << c.month << "-" << c.day;
     EXPECT_NEAR(ttMinusUtSeconds(t), c.expectedSeconds, 1e-9) << c.year << "-" << c.month;
   }
@@ -76,7 +76,7 @@ TEST(TimeScales, ModelOutsideTheLeapSecondsContinuousAtTheSeams) {
 
   // After ERFA's table: the model's course shifted to meet the table's last
   // value, so no jump at the seam and the model's growth beyond it.
-  const auto end = galilean::sky::leapSecondsEndInstant();
+  const auto end = galilean::calendar::leapSecondsEndInstant();
   const auto justBefore = galilean::theory::Instant{end.dayCount - 1.0 / 86400};
   EXPECT_NEAR(ttMinusUtSeconds(justBefore), 69.184, 1e-9);
   EXPECT_NEAR(ttMinusUtSeconds(end), 69.184, 0.01);

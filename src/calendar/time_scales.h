@@ -1,14 +1,14 @@
-// Time scales of the modern theory: from the Universal Time the user gives to
-// the Terrestrial Time the theories of motion run in, and calendar dates.
+// Time scales: from the Universal Time the user gives to the Terrestrial Time
+// the theories of motion run in (the one rule of TT - UT of the program), and
+// the instants of calendar dates.
 #pragma once
 
 #include "theory/theory.h"
 
-namespace galilean::sky {
+namespace galilean::calendar {
 
-// The instant of a calendar date and time of day in UT: the Julian calendar
-// up to 1582 October 4, the Gregorian from 1582 October 15 (as the
-// interactive program counts), astronomical years (year 0 precedes year 1).
+// The instant of a date of the program's calendar (calendar.h) and a time of
+// day in UT.
 theory::Instant instantFromCalendar(int year, int month, int day, int hour = 0, int minute = 0,
                                     double second = 0);
 
@@ -30,4 +30,4 @@ double deltaTModelSeconds(double decimalYear);
 theory::Instant leapSecondsFirstInstant();
 theory::Instant leapSecondsEndInstant();
 
-}  // namespace galilean::sky
+}  // namespace galilean::calendar

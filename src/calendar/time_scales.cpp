@@ -1,4 +1,4 @@
-#include "sky/time_scales.h"
+#include "calendar/time_scales.h"
 
 #include <erfa.h>
 #include <erfam.h>
@@ -6,7 +6,9 @@
 #include <cmath>
 #include <limits>
 
-namespace galilean::sky {
+#include "calendar/calendar.h"
+
+namespace galilean::calendar {
 
 namespace {
 
@@ -77,20 +79,7 @@ const LeapSecondSpan& leapSecondSpan() {
 
 theory::Instant instantFromCalendar(int year, int month, int day, int hour, int minute,
                                     double second) {
-  // Meeus, Astronomical Algorithms (1998), chapter 7, with floor for negative
-  // years.
-  const bool gregorian =
-      year > 1582 || (year == 1582 && (month > 10 || (month == 10 && day >= 15)));
-  double y = year, m = month;
-  if (month <= 2) {
-    y -= 1;
-    m += 12;
-  }
-  const double century = std::floor(y / 100);
-  const double b = gregorian ? 2 - century + std::floor(century / 4) : 0;
-  const double julianDayAt0h =
-      std::floor(365.25 * (y + 4716)) + std::floor(30.6001 * (m + 1)) + day + b - 1524.5;
-  return theory::Instant{julianDayAt0h - theory::kJulianDayOfDayCountZero +
+  return theory::Instant{julianDayAt0h(year, month, day) - theory::kJulianDayOfDayCountZero +
                          (hour * 3600.0 + minute * 60.0 + second) / kSecondsPerDay};
 }
 
@@ -192,4 +181,4 @@ double julianDayTT(theory::Instant t) {
   return theory::julianDayUT(t) + ttMinusUtSeconds(t) / kSecondsPerDay;
 }
 
-}  // namespace galilean::sky
+}  // namespace galilean::calendar

@@ -1,0 +1,76 @@
+#include "almanac/almanac.h"
+
+#include <memory>
+
+namespace galilean::almanac {
+
+theory::Instant instantOf(const Happening& happening) {
+  return std::visit(Overloaded{[](const events::Event& e) { return e.instant; },
+                               [](const mutual::MutualEvent& m) { return m.maximum; }},
+                    happening);
+}
+
+bool observable(const Happening& happening) {
+  return std::visit(Overloaded{[](const events::Event& e) { return e.observable; },
+                               [](const mutual::MutualEvent& m) { return m.observable(); }},
+                    happening);
+}
+
+Result<Almanac> Almanac::plan(const MadeTheory& theory, Request request) {
+  if (const auto outside = outsideRange(*theory.theory, request.from, request.until))
+    return Failure{*outside};
+  if (request.wantsMutual() && !(theory.theory->predictsMutualEvents() && theory.geometry)) {
+    return Failure{"--kinds: mutual events need the modern theory, not --theory " +
+                   std::string(theory.theory->name())};
+  }
+  if (request.site) {
+    observer::SkyAtSite sky(*request.site);
+    if (!sky.at(request.from) || !sky.at(request.until))
+      return Failure{"--site: altitudes need dates after 4713 BC"};
+  }
+  return Almanac(theory, std::move(request));
+}
+
+void Almanac::run(const Sink& sink, const Progress& progress) const {
+  const Request& r = request_;
+  std::unique_ptr<observer::SkyAtSite> sky;
+  if (r.site) sky = std::make_unique<observer::SkyAtSite>(*r.site);
+  const auto hand = [&](const Happening& happening) {
+    const theory::Instant at = instantOf(happening);
+    if (progress) progress(at);
+    Entry entry{happening, civil::secondsOf(at), {}, std::nullopt, true};
+    entry.offset = r.zone.offsetAt(entry.utcSeconds);
+    if (sky) {
+      entry.altitudes = sky->at(at);
+      if (entry.altitudes) {
+        entry.visible = entry.altitudes->jupiterDegrees >= r.minAltitudeDegrees &&
+                        entry.altitudes->sunDegrees <= r.maxSunAltitudeDegrees;
+      }
+    }
+    if (r.all || (observable(happening) && entry.visible)) sink(entry);
+  };
+  // The mutual events (each at its maximum) merged into the stream of the
+  // planet's phenomena in time order, both streaming.
+  std::optional<mutual::MutualFinder> mutualFinder;
+  std::optional<mutual::MutualEvent> nextMutual;
+  if (r.wantsMutual()) {
+    mutualFinder.emplace(*theory_->geometry, r.from, r.until, r.mutualKinds);
+    nextMutual = mutualFinder->next();
+  }
+  const auto mutualsBefore = [&](double dayCount) {
+    for (; nextMutual && nextMutual->maximum.dayCount <= dayCount;
+         nextMutual = mutualFinder->next()) {
+      const mutual::MutualEvent& m = *nextMutual;
+      if (r.selection.moons[static_cast<std::size_t>(m.occulter)] ||
+          r.selection.moons[static_cast<std::size_t>(m.target)])
+        hand(m);
+    }
+  };
+  events::findEvents(*theory_->theory, r.from, r.until, r.selection, [&](const events::Event& e) {
+    mutualsBefore(e.instant.dayCount);
+    hand(e);
+  });
+  mutualsBefore(r.until.dayCount);
+}
+
+}  // namespace galilean::almanac

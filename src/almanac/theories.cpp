@@ -1,0 +1,115 @@
+#include "almanac/theories.h"
+
+#include <algorithm>
+
+#include "civil/civil_time.h"
+#include "ephemeris/classic_theory.h"
+
+namespace galilean::almanac {
+
+namespace {
+
+template <typename T>
+MadeTheory made() {
+  auto theory = std::make_unique<T>();
+  const sky::ModernTheory* geometry = nullptr;
+  if constexpr (std::is_base_of_v<sky::ModernTheory, T>) geometry = theory.get();
+  return MadeTheory{std::move(theory), geometry};
+}
+
+MadeTheory plainL12() {
+  auto theory = std::make_unique<sky::ModernTheory>(sky::ModernTheory::Moons::L12);
+  const sky::ModernTheory* geometry = theory.get();
+  return MadeTheory{std::move(theory), geometry};
+}
+
+constexpr TheoryEntry kTheories[] = {
+    {"modern", "modern (default; years 1130 to 2762: L1.2 corrected to JPL's ephemeris jup365)",
+     made<sky::ModernTheory>},
+    {"l1.2", "l1.2 (the same without the correction, what planetarium programs compute)", plainL12},
+    {"classic", "classic, the theory of the interactive program (years -9998 to 9998)",
+     made<ephemeris::ClassicTheory>},
+};
+
+}  // namespace
+
+std::span<const TheoryEntry> theories() { return kTheories; }
+
+std::string_view defaultTheoryName() { return kTheories[0].name; }
+
+std::vector<std::string> theoryNames() {
+  std::vector<std::string> names;
+  for (const TheoryEntry& entry : kTheories) names.emplace_back(entry.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string theoriesHelp() {
+  std::string help;
+  const std::size_t count = std::size(kTheories);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) help += i + 1 == count ? " or " : ", ";
+    help += kTheories[i].help;
+  }
+  return help;
+}
+
+Result<MadeTheory> makeTheory(std::string_view name) {
+  for (const TheoryEntry& entry : kTheories) {
+    if (entry.name == name) return entry.make();
+  }
+  std::string known;
+  const std::vector<std::string> names = theoryNames();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) known += i + 1 == names.size() ? " or " : ", ";
+    known += names[i];
+  }
+  return Failure{"--theory needs " + known + " (not '" + std::string(name) + "')"};
+}
+
+std::string rangeOf(const theory::Theory& theory) {
+  // A range of whole days by its dates; else by its instants to the minute,
+  // rounded inwards, so that every instant the text names is covered.
+  const std::int64_t first = civil::secondsOf(theory.firstInstant());
+  const std::int64_t last = civil::secondsOf(theory.lastInstant());
+  const auto atMidnight = [](std::int64_t utc) {
+    const civil::DateTime d = civil::dateTimeOf(utc);
+    return d.hour == 0 && d.minute == 0 && d.second == 0;
+  };
+  if (atMidnight(first) && atMidnight(last)) {
+    // The last instant closes the range: its date is that of the second before.
+    return civil::isoDate(civil::dateTimeOf(first)) + " to " +
+           civil::isoDate(civil::dateTimeOf(last - 1));
+  }
+  const auto toTheMinute = [](std::int64_t utc) {
+    const std::string iso = civil::isoUtc(utc);  // ...THH:MM:SSZ
+    return iso.substr(0, iso.size() - 4) + "Z";
+  };
+  const auto floorMinute = [](std::int64_t utc) { return utc - (((utc % 60) + 60) % 60); };
+  // One second inwards first: an instant is rounded to its nearest second.
+  return toTheMinute(floorMinute(first + 1 + 59)) + " to " + toTheMinute(floorMinute(last - 1));
+}
+
+std::optional<std::string> outsideRange(const theory::Theory& theory, theory::Instant from,
+                                        theory::Instant until, const std::string& what) {
+  if (theory.covers(from) && theory.covers(until)) return std::nullopt;
+  std::string message =
+      what + " is beyond the " + std::string(theory.name()) + " theory's range, " + rangeOf(theory);
+  // The theory of the widest range, when it is another one.
+  MadeTheory widest;
+  for (const TheoryEntry& entry : kTheories) {
+    MadeTheory candidate = entry.make();
+    const auto span = [](const theory::Theory& t) {
+      return t.lastInstant().dayCount - t.firstInstant().dayCount;
+    };
+    if (!widest.theory || span(*candidate.theory) > span(*widest.theory))
+      widest = std::move(candidate);
+  }
+  if (widest.theory->name() != theory.name()) {
+    message +=
+        "; --theory " + std::string(widest.theory->name()) + " covers " + rangeOf(*widest.theory);
+  }
+  return message;
+}
+
+}  // namespace galilean::almanac

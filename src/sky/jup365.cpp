@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <vector>
 
 #include "sky/fast_sincos.h"
 #include "sky/jup365_correction.h"
@@ -40,6 +43,65 @@ Powers powersAt(double julianDay) {
     for (std::size_t m = 1; m <= kMaxMultiple; ++m) p[j][m] = times(p[j][m - 1], one);
   }
   return p;
+}
+
+// The same cached for the last instant asked, per thread: the four moons of
+// one configuration are taken at one instant (Jupiter's retarded one).
+const Powers& cachedPowersAt(double julianDay) {
+  thread_local double cachedDay = std::numeric_limits<double>::quiet_NaN();
+  thread_local Powers cached;
+  if (julianDay != cachedDay) {
+    cached = powersAt(julianDay);
+    cachedDay = julianDay;
+  }
+  return cached;
+}
+
+// A term with its arguments' non-zero multiples listed (padded with the
+// multiple 0 of argument 0, exp(0) = 1, so that every term takes the same
+// number of factors and the loop over them runs without a branch to
+// mispredict), and its frequency.
+constexpr std::size_t kFactors = 6;
+struct CompactTerm {
+  std::array<std::uint8_t, kFactors> argument{};
+  std::array<std::uint8_t, kFactors> multiple{};
+  std::array<double, kFactors> sign{};
+  int power = 0;
+  double frequency = 0;
+  std::array<double, 6> cs{};
+};
+
+using CompactMoon = std::vector<CompactTerm>;
+
+const std::array<CompactMoon, 4>& compactTerms() {
+  static const std::array<CompactMoon, 4> terms = [] {
+    std::array<CompactMoon, 4> out;
+    for (std::size_t moon = 0; moon < 4; ++moon) {
+      const jup365::Moon& m = jup365::kMoons[moon];
+      for (int i = 0; i < m.termCount; ++i) {
+        const jup365::Term& t = m.terms[i];
+        CompactTerm c;
+        c.sign.fill(1);
+        std::size_t n = 0;
+        for (std::size_t j = 0; j < t.k.size(); ++j) {
+          if (t.k[j] == 0) continue;
+          // tools/fit-jup365 draws at most four mean longitudes and two
+          // other arguments into a term.
+          if (n == kFactors) std::abort();
+          c.argument[n] = static_cast<std::uint8_t>(j);
+          c.multiple[n] = static_cast<std::uint8_t>(std::abs(t.k[j]));
+          c.sign[n] = t.k[j] > 0 ? 1 : -1;
+          c.frequency += t.k[j] * jup365::kArguments[j][1];
+          ++n;
+        }
+        c.power = t.power;
+        c.cs = t.cs;
+        out[moon].push_back(c);
+      }
+    }
+    return out;
+  }();
+  return terms;
 }
 
 Vec3 along(const std::array<double, 3>& rtn, Vec3 r, Vec3 t, Vec3 n) {
@@ -91,24 +153,20 @@ MoonState correctedToJup365(int moon, double julianDay, const MoonState& l12) {
     }
   }
 
-  const Powers powers = powersAt(julianDay);
-  for (int i = 0; i < m.termCount; ++i) {
-    const jup365::Term& term = m.terms[i];
-    Complex e;
-    double frequency = 0;
-    for (std::size_t j = 0; j < term.k.size(); ++j) {
-      const int k = term.k[j];
-      if (k == 0) continue;
-      const Complex p = powers[j][static_cast<std::size_t>(std::abs(k))];
-      e = times(e, k > 0 ? p : Complex{p.re, -p.im});
-      frequency += k * jup365::kArguments[j][1];
+  const Powers& powers = cachedPowersAt(julianDay);
+  for (const CompactTerm& term : compactTerms()[static_cast<std::size_t>(moon - 1)]) {
+    // The product of the six factors as a tree (depth three, not six): the
+    // terms' chains of multiplications overlap better.
+    std::array<Complex, kFactors> f;
+    for (std::size_t n = 0; n < kFactors; ++n) {
+      const Complex p = powers[term.argument[n]][term.multiple[n]];
+      f[n] = Complex{p.re, term.sign[n] * p.im};
     }
-    // x^power and its rate.
-    double drift = 1, driftRate = 0;
-    for (int q = 0; q < term.power; ++q) {
-      driftRate = driftRate * x + drift * xRate;
-      drift *= x;
-    }
+    const Complex e = times(times(f[0], f[1]), times(times(f[2], f[3]), times(f[4], f[5])));
+    const double frequency = term.frequency;
+    // x^power and its rate (powers 0 to 2).
+    const double drift = term.power == 0 ? 1 : term.power == 1 ? x : x * x;
+    const double driftRate = term.power == 0 ? 0 : term.power == 1 ? xRate : 2 * x * xRate;
     for (std::size_t c = 0; c < 3; ++c) {
       const double a = term.cs[2 * c], b = term.cs[2 * c + 1];
       const double wave = a * e.re + b * e.im;

@@ -51,6 +51,12 @@ TEST(PublishedTable, ModernTheoryMatchesThePublishedMinutesOf2016January) {
   // jup365, Ganymede's phenomena move some 15 s from L1.2's, its eclipse's
   // end of January 2016 to 45 s from the published minute.
   EXPECT_LE(c.worstSeconds(), 50);
+  // Plain L1.2, for the README's comparison: all found too.
+  const sky::ModernTheory plain(sky::ModernTheory::Moons::L12);
+  const Comparison p = compareWithTable(plain, table, 5 * 60);
+  report("l1.2", p);
+  EXPECT_TRUE(p.missing.empty());
+  EXPECT_TRUE(p.extra.empty());
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ endif()
 # The manual page and the changelog go in compressed, as Debian's policy asks.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(GALILEAN_MANPAGE ${CMAKE_BINARY_DIR}/galilean.1)
+# The manual page's header names the version.
+set(VERSION ${PROJECT_VERSION})
 configure_file(${PROJECT_SOURCE_DIR}/docs/galilean.1 ${GALILEAN_MANPAGE} @ONLY)
 set(GALILEAN_COMPRESSED)
 foreach(source galilean.1 changelog)

@@ -1,18 +1,22 @@
 #include "almanac/almanac.h"
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace galilean::almanac {
 
 theory::Instant instantOf(const Happening& happening) {
   return std::visit(Overloaded{[](const events::Event& e) { return e.instant; },
-                               [](const mutual::MutualEvent& m) { return m.maximum; }},
+                               [](const mutual::MutualEvent& m) { return m.maximum; },
+                               [](const observer::RedSpotTransit& g) { return g.instant; }},
                     happening);
 }
 
 bool observable(const Happening& happening) {
   return std::visit(Overloaded{[](const events::Event& e) { return e.observable; },
-                               [](const mutual::MutualEvent& m) { return m.observable(); }},
+                               [](const mutual::MutualEvent& m) { return m.observable(); },
+                               [](const observer::RedSpotTransit&) { return true; }},
                     happening);
 }
 
@@ -23,6 +27,10 @@ Result<Almanac> Almanac::plan(const MadeTheory& theory, Request request) {
     return Failure{"--kinds: mutual events need the modern theory, not --theory " +
                    std::string(theory.theory->name())};
   }
+  if (request.redSpot && !theory.geometry) {
+    return Failure{"--kinds: the Great Red Spot needs the modern theory, not --theory " +
+                   std::string(theory.theory->name())};
+  }
   if (request.site) {
     observer::SkyAtSite sky(*request.site);
     if (!sky.at(request.from) || !sky.at(request.until))
@@ -31,7 +39,7 @@ Result<Almanac> Almanac::plan(const MadeTheory& theory, Request request) {
   return Almanac(theory, std::move(request));
 }
 
-void Almanac::run(const Sink& sink, const Progress& progress) const {
+void Almanac::run(const Sink& sink, const Progress& progress, const Sink& leftOut) const {
   const Request& r = request_;
   std::unique_ptr<observer::SkyAtSite> sky;
   if (r.site) sky = std::make_unique<observer::SkyAtSite>(*r.site);
@@ -47,7 +55,11 @@ void Almanac::run(const Sink& sink, const Progress& progress) const {
                         entry.altitudes->sunDegrees <= r.maxSunAltitudeDegrees;
       }
     }
-    if (r.all || (observable(happening) && entry.visible)) sink(entry);
+    if (r.all || (observable(happening) && entry.visible)) {
+      sink(entry);
+    } else if (leftOut) {
+      leftOut(entry);
+    }
   };
   // The mutual events (each at its maximum) merged into the stream of the
   // planet's phenomena in time order, both streaming.
@@ -57,13 +69,25 @@ void Almanac::run(const Sink& sink, const Progress& progress) const {
     mutualFinder.emplace(*theory_->geometry, r.from, r.until, r.mutualKinds);
     nextMutual = mutualFinder->next();
   }
+  // And the Red Spot's transits, a few a day.
+  std::vector<theory::Instant> spot;
+  if (r.redSpot && theory_->geometry)
+    spot = observer::redSpotTransits(*theory_->geometry, *r.redSpot, r.from, r.until);
+  std::size_t nextSpot = 0;
   const auto mutualsBefore = [&](double dayCount) {
-    for (; nextMutual && nextMutual->maximum.dayCount <= dayCount;
-         nextMutual = mutualFinder->next()) {
-      const mutual::MutualEvent& m = *nextMutual;
-      if (r.selection.moons[static_cast<std::size_t>(m.occulter)] ||
-          r.selection.moons[static_cast<std::size_t>(m.target)])
-        hand(m);
+    for (;;) {
+      const double m = nextMutual ? nextMutual->maximum.dayCount : INFINITY;
+      const double g = nextSpot < spot.size() ? spot[nextSpot].dayCount : INFINITY;
+      if (std::min(m, g) > dayCount) return;
+      if (g < m) {
+        hand(observer::RedSpotTransit{spot[nextSpot++]});
+        continue;
+      }
+      const mutual::MutualEvent& e = *nextMutual;
+      if (r.selection.moons[static_cast<std::size_t>(e.occulter)] ||
+          r.selection.moons[static_cast<std::size_t>(e.target)])
+        hand(e);
+      nextMutual = mutualFinder->next();
     }
   };
   events::findEvents(*theory_->theory, r.from, r.until, r.selection, [&](const events::Event& e) {

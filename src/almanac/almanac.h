@@ -15,14 +15,16 @@
 #include "civil/civil_time.h"
 #include "events/finder.h"
 #include "mutual/finder.h"
+#include "observer/red_spot.h"
 #include "observer/sky_at_site.h"
 #include "theory/result.h"
 
 namespace galilean::almanac {
 
-// One event of the stream: a contact of a phenomenon with the planet, or a
-// mutual event of two moons (placed at its maximum).
-using Happening = std::variant<events::Event, mutual::MutualEvent>;
+// One event of the stream: a contact of a phenomenon with the planet, a
+// mutual event of two moons (placed at its maximum), or a transit of the
+// Great Red Spot across the central meridian.
+using Happening = std::variant<events::Event, mutual::MutualEvent, observer::RedSpotTransit>;
 
 // The lambdas of a std::visit of a Happening, one an alternative:
 //   std::visit(Overloaded{[](const events::Event&) {...}, [](const mutual::MutualEvent&) {...}}, h)
@@ -55,6 +57,8 @@ struct Request {
   double minAltitudeDegrees = 5;
   double maxSunAltitudeDegrees = -6;
   bool all = false;  // hidden and invisible events too
+  // The Great Red Spot's transits, with the spot's longitude, when asked.
+  std::optional<observer::RedSpot> redSpot;
 
   bool wantsMutual() const { return mutualKinds.occultations || mutualKinds.eclipses; }
 };
@@ -70,7 +74,9 @@ class Almanac {
   using Progress = std::function<void(theory::Instant)>;
   // Hands every entry to `sink` in time order as it is found (memory does
   // not grow with the span), and each instant reached to `progress`.
-  void run(const Sink& sink, const Progress& progress = {}) const;
+  // `leftOut`, when given, is handed the entries not listed (hidden, or not
+  // visible from the site).
+  void run(const Sink& sink, const Progress& progress = {}, const Sink& leftOut = {}) const;
 
   const Request& request() const { return request_; }
 

@@ -95,7 +95,10 @@ void checkRequest(const theory::Theory& theory, const ChartRequest& r) {
   detail::checkInstant(theory, r.start, "the chart's start");
   detail::checkInstant(theory, theory::Instant{r.start.dayCount + r.days}, "the chart's end");
   detail::checkText(r.title, "the chart's title");
-  for (const DayMark& mark : r.dayMarks) {
+  std::vector<DayMark> marks = r.dayMarks;
+  marks.insert(marks.end(), r.hourMarks.begin(), r.hourMarks.end());
+  marks.insert(marks.end(), r.jupiterMarks.begin(), r.jupiterMarks.end());
+  for (const DayMark& mark : marks) {
     if (!(mark.instant.dayCount >= r.start.dayCount &&
           mark.instant.dayCount <= r.start.dayCount + r.days)) {
       throw InvalidInput("the day mark \"" + mark.label + "\" lies outside the chart's span");
@@ -130,7 +133,11 @@ class ChartDrawing {
 
   void heading() {
     cairo_set_source_rgb(cr_, 0, 0, 0);
+    // The title shrinks to the page's width rather than run off it.
+    const double room = layout_.page.width - 2 * kMarginPoints;
     detail::setFont(cr_, 14, true);
+    const double width = detail::textWidth(cr_, r_.title);
+    if (width > room) detail::setFont(cr_, 14 * room / width, true);
     detail::showText(cr_, kMarginPoints, kMarginPoints + 13, r_.title, Align::kLeft);
     detail::setFont(cr_, 8.5);
     detail::showText(cr_, kMarginPoints, kMarginPoints + 27, orientationNote(r_.orientation),
@@ -171,6 +178,37 @@ class ChartDrawing {
     cairo_set_source_rgb(cr_, 0.86, 0.86, 0.86);
     cairo_rectangle(cr_, std::min(x(-1), x(1)), l.top, std::fabs(x(1) - x(-1)), l.bottom - l.top);
     cairo_fill(cr_);
+    // The hours of darkness at the site, a pale blue under everything.
+    cairo_set_source_rgba(cr_, 0.35, 0.45, 0.75, 0.14);
+    for (const ChartRequest::Span& dark : r_.darkSpans) {
+      const double from = std::max(y(dark.from.dayCount), l.top);
+      const double to = std::min(y(dark.to.dayCount), l.bottom);
+      if (to > from) cairo_rectangle(cr_, l.left, from, l.right - l.left, to - from);
+    }
+    cairo_fill(cr_);
+
+    cairo_set_line_width(cr_, 0.25);
+    cairo_set_source_rgb(cr_, 0.75, 0.75, 0.75);
+    for (const DayMark& mark : r_.hourMarks) {
+      cairo_move_to(cr_, l.left, y(mark.instant.dayCount));
+      cairo_line_to(cr_, l.right, y(mark.instant.dayCount));
+    }
+    cairo_stroke(cr_);
+    // Jupiter's rising and setting: a dashed line across, named at the right.
+    cairo_set_source_rgb(cr_, 0.7, 0.35, 0.1);
+    cairo_set_line_width(cr_, 0.6);
+    const double dash[] = {3, 2};
+    cairo_set_dash(cr_, dash, 2, 0);
+    for (const DayMark& mark : r_.jupiterMarks) {
+      cairo_move_to(cr_, l.left, y(mark.instant.dayCount));
+      cairo_line_to(cr_, l.right, y(mark.instant.dayCount));
+    }
+    cairo_stroke(cr_);
+    cairo_set_dash(cr_, nullptr, 0, 0);
+    detail::setFont(cr_, 6.5);
+    for (const DayMark& mark : r_.jupiterMarks) {
+      detail::showText(cr_, l.right - 3, y(mark.instant.dayCount) - 2, mark.label, Align::kRight);
+    }
 
     cairo_set_line_width(cr_, 0.4);
     cairo_set_source_rgb(cr_, 0.55, 0.55, 0.55);
@@ -241,6 +279,12 @@ class ChartDrawing {
       const double width = detail::textWidth(cr_, mark.label);
       if (width > room) detail::setFont(cr_, size * room / width);
       detail::showText(cr_, layout_.left - 4, y(mark.instant.dayCount) + size * 0.35, mark.label,
+                       Align::kRight);
+    }
+    detail::setFont(cr_, 6);
+    cairo_set_source_rgb(cr_, 0.3, 0.3, 0.3);
+    for (const DayMark& mark : r_.hourMarks) {
+      detail::showText(cr_, layout_.left - 4, y(mark.instant.dayCount) + 2, mark.label,
                        Align::kRight);
     }
   }

@@ -7,6 +7,7 @@
 // the request has been checked.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -64,6 +65,15 @@ struct ChartRequest {
   Format format = Format::kSvg;
   Paper paper = Paper::kA4;
   int widthPixels = 1240;  // PNG only; 1240 is A4 at 150 dots per inch
+  // Finer lines within the days, each labelled ("21h"): for short charts.
+  std::vector<DayMark> hourMarks;
+  // For a site: the hours of darkness, shaded, and marks at Jupiter's
+  // rising and setting ("Jupiter rises").
+  struct Span {
+    theory::Instant from, to;
+  };
+  std::vector<Span> darkSpans;
+  std::vector<DayMark> jupiterMarks;
 };
 
 // Where the plot of a chart lies, in the output's units (pixels for PNG,
@@ -89,6 +99,17 @@ struct ViewRequest {
   Orientation orientation = Orientation::kSky;
   Format format = Format::kSvg;
   int width = 1200;  // pixels for PNG, points for SVG and PDF; the height is 0.4 of it
+  // The position angle of Jupiter's north pole, degrees from celestial north
+  // towards the east: the planet, its belts and the moons' line are turned
+  // by it, so that north on the picture is the sky's.  Nothing: drawn along
+  // Jupiter's axis, as the theory gives it.
+  std::optional<double> poleAngleDegrees;
+  // Zoomed on the disk, about ten radii across, the moons and the shadows to
+  // scale (for transits and shadows); else the wide view of 60 radii with the
+  // moons as marks.
+  bool zoomDisk = false;
+  // A note for the caption's second line ("seen from the southern hemisphere").
+  std::string note;
 };
 
 // Where the planet's centre lies on a view, in the output's units.

@@ -24,6 +24,11 @@ constexpr double kHeightUnits = 400;
 constexpr double kCentreXUnits = 500;
 constexpr double kCentreYUnits = 205;
 constexpr double kUnitsPerRadius = 15.5;
+// Zoomed on the disk: ten radii across the picture's width.
+constexpr double kZoomedUnitsPerRadius = 100;
+// The moons' radii in Jupiter equatorial radii (IAU: 1821.6, 1560.8, 2634.1
+// and 2410.3 km over 71492 km), to draw them to scale on the zoomed disk.
+constexpr std::array<double, 5> kMoonRadii{0, 0.02548, 0.02183, 0.03684, 0.03371};
 // Jupiter's polar radius over its equatorial radius, 66854 km / 71492 km.
 constexpr double kPolarRatio = 0.93513;
 constexpr double kMoonDotUnits = 5;
@@ -32,6 +37,10 @@ constexpr double kShadowDotUnits = 3.5;
 // from the Earth; outside this range the scale bar would be meaningless.
 constexpr double kMinRadiusArcsec = 0.5;
 constexpr double kMaxRadiusArcsec = 100;
+
+double unitsPerRadius(const ViewRequest& r) {
+  return r.zoomDisk ? kZoomedUnitsPerRadius : kUnitsPerRadius;
+}
 
 const char* orientationNote(Orientation o) {
   switch (o) {
@@ -88,15 +97,22 @@ struct Box {
 // taken, so that moons close together keep legible names.
 class LabelPlacer {
  public:
-  explicit LabelPlacer(Box planet) : taken_{planet} {}
+  // `reach`: how far above or below its dot a label may go (further on the
+  // zoomed disk, whose planet takes more room).  The caption's lines are
+  // taken from the start.
+  LabelPlacer(Box planet, double reach) : taken_{planet, Box{0, 0, kWidthUnits, 94}} {
+    for (double offset = 9; offset <= reach; offset += 15) {
+      offsets_.push_back(-offset);
+      offsets_.push_back(offset);
+    }
+  }
 
   void place(cairo_t* cr, double x, double y, const std::string& text, double size) {
-    static constexpr std::array<double, 8> kOffsets{-9, 9, -24, 24, -39, 39, -54, 54};
     detail::setFont(cr, size);
     const double width = detail::textWidth(cr, text);
     const double left = std::clamp(x - width / 2, 4.0, kWidthUnits - 4 - width);
     Box box{};
-    for (double offset : kOffsets) {
+    for (double offset : offsets_) {
       const double baseline = offset < 0 ? y + offset : y + offset + size * 0.75;
       box = Box{left - 1, baseline - size * 0.8, left + width + 1, baseline + size * 0.25};
       const bool free =
@@ -110,6 +126,7 @@ class LabelPlacer {
 
  private:
   std::vector<Box> taken_;
+  std::vector<double> offsets_;
 };
 
 class ViewDrawing {
@@ -118,17 +135,45 @@ class ViewDrawing {
       : r_(r),
         cr_(cr),
         west_(detail::westSign(r.orientation)),
-        north_(detail::northSign(r.orientation)) {}
+        north_(detail::northSign(r.orientation)),
+        scale_(unitsPerRadius(r)),
+        cos_(std::cos(r.poleAngleDegrees.value_or(0) * std::numbers::pi / 180)),
+        sin_(std::sin(r.poleAngleDegrees.value_or(0) * std::numbers::pi / 180)) {}
 
-  double x(double X) const { return kCentreXUnits + west_ * X * kUnitsPerRadius; }
-  double y(double Y) const { return kCentreYUnits - north_ * Y * kUnitsPerRadius; }
+  // A point of the theory's frame (X west, Y along Jupiter's projected pole,
+  // in radii) on the picture: turned by the pole's position angle to the
+  // sky's west and north, then laid out by the orientation.
+  double x(double X, double Y) const {
+    return kCentreXUnits + west_ * (X * cos_ - Y * sin_) * scale_;
+  }
+  double y(double X, double Y) const {
+    return kCentreYUnits - north_ * (X * sin_ + Y * cos_) * scale_;
+  }
+  // The same as a cairo matrix, for paths drawn in the planet's frame.
+  void planetFrame() const {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, west_ * cos_ * scale_, -north_ * sin_ * scale_, -west_ * sin_ * scale_,
+                      -north_ * cos_ * scale_, kCentreXUnits, kCentreYUnits);
+    cairo_transform(cr_, &m);
+  }
 
   void heading() {
     cairo_set_source_rgb(cr_, 0, 0, 0);
     detail::setFont(cr_, 20, true);
     detail::showText(cr_, 24, 36, r_.caption, Align::kLeft);
     detail::setFont(cr_, 12);
-    detail::showText(cr_, 24, 56, orientationNote(r_.orientation), Align::kLeft);
+    std::string note = orientationNote(r_.orientation);
+    if (r_.poleAngleDegrees) {
+      char angle[80];
+      std::snprintf(angle, sizeof angle, "; Jupiter's north pole at position angle %.1f deg",
+                    *r_.poleAngleDegrees);
+      note += angle;
+    }
+    detail::showText(cr_, 24, 56, note, Align::kLeft);
+    std::string second = r_.zoomDisk ? "The disk, the moons and their shadows to scale"
+                                     : "Moons enlarged, not to scale";
+    if (!r_.note.empty()) second = r_.note + "; " + second;
+    detail::showText(cr_, 24, 72, second, Align::kLeft);
     detail::setFont(cr_, 13, true);
     const bool eastLeft = west_ > 0;
     detail::showText(cr_, 8, kCentreYUnits + 5, eastLeft ? "E" : "W", Align::kLeft);
@@ -136,12 +181,10 @@ class ViewDrawing {
   }
 
   void planet() {
-    const double a = kUnitsPerRadius;
-    const double b = kUnitsPerRadius * kPolarRatio;
     const auto disk = [&] {
       cairo_save(cr_);
-      cairo_translate(cr_, kCentreXUnits, kCentreYUnits);
-      cairo_scale(cr_, a, b);
+      planetFrame();
+      cairo_scale(cr_, 1, kPolarRatio);
       cairo_arc(cr_, 0, 0, 1, 0, 2 * std::numbers::pi);
       cairo_restore(cr_);
     };
@@ -153,11 +196,11 @@ class ViewDrawing {
     // The north and south equatorial belts, roughly 7 to 20 degrees of
     // latitude either side of the equator: a hint, not a map.
     cairo_set_source_rgb(cr_, 0.66, 0.53, 0.38);
+    planetFrame();
     for (double sign : {1.0, -1.0}) {
-      const double inner = y(sign * 0.12 * kPolarRatio);
-      const double outer = y(sign * 0.33 * kPolarRatio);
-      cairo_rectangle(cr_, kCentreXUnits - a, std::min(inner, outer), 2 * a,
-                      std::fabs(outer - inner));
+      const double inner = sign * 0.12 * kPolarRatio;
+      const double outer = sign * 0.33 * kPolarRatio;
+      cairo_rectangle(cr_, -1.1, std::min(inner, outer), 2.2, std::fabs(outer - inner));
     }
     cairo_fill(cr_);
     cairo_restore(cr_);
@@ -168,20 +211,50 @@ class ViewDrawing {
   }
 
   void moons(const theory::Configuration& c) {
-    LabelPlacer labels(Box{kCentreXUnits - kUnitsPerRadius - 2, kCentreYUnits - kUnitsPerRadius,
-                           kCentreXUnits + kUnitsPerRadius + 2, kCentreYUnits + kUnitsPerRadius});
+    LabelPlacer labels(Box{kCentreXUnits - scale_ - 2, kCentreYUnits - scale_,
+                           kCentreXUnits + scale_ + 2, kCentreYUnits + scale_},
+                       r_.zoomDisk ? 189 : 54);
+    // Zoomed, each moon and its shadow to scale; else marks larger than life.
+    const auto moonDot = [&](std::size_t i) {
+      return r_.zoomDisk ? std::max(kMoonRadii[i] * scale_, 1.0) : kMoonDotUnits;
+    };
+    const auto shadowDot = [&](std::size_t i) {
+      return r_.zoomDisk ? std::max(kMoonRadii[i] * scale_, 1.0) : kShadowDotUnits;
+    };
     for (std::size_t i = 1; i <= theory::kMoonCount; ++i) {
       const theory::MoonConfiguration& m = c.moon[i];
       if (!shadowOnDisk(m.state)) continue;
       cairo_set_source_rgb(cr_, 0, 0, 0);
-      cairo_arc(cr_, x(m.shadowX), y(m.shadowY), kShadowDotUnits, 0, 2 * std::numbers::pi);
+      cairo_arc(cr_, x(m.shadowX, m.shadowY), y(m.shadowX, m.shadowY), shadowDot(i), 0,
+                2 * std::numbers::pi);
       cairo_fill(cr_);
     }
+    // Zoomed, a moon beyond the picture is named in a line of its own.
+    const auto inside = [&](double px, double py) {
+      return !r_.zoomDisk || (px > 0 && px < kWidthUnits && py > 80 && py < kHeightUnits);
+    };
+    std::string outside;
     for (std::size_t i = 1; i <= theory::kMoonCount; ++i) {
       const theory::MoonConfiguration& m = c.moon[i];
-      const double mx = x(m.X);
-      const double my = y(m.Y);
-      cairo_arc(cr_, mx, my, kMoonDotUnits, 0, 2 * std::numbers::pi);
+      if (inside(x(m.X, m.Y), y(m.X, m.Y))) continue;
+      char text[64];
+      std::snprintf(text, sizeof text, "%s%s %s %.1f radii %s", outside.empty() ? "" : ", ",
+                    detail::kMoonStyles[i].numeral, detail::kMoonStyles[i].name, std::fabs(m.X),
+                    m.X < 0 ? "east" : "west");
+      outside += text;
+    }
+    if (!outside.empty()) {
+      cairo_set_source_rgb(cr_, 0, 0, 0);
+      detail::setFont(cr_, 11);
+      detail::showText(cr_, 24, 88, "Beyond the picture: " + outside, Align::kLeft);
+    }
+    const double ring = r_.zoomDisk ? 0.8 : 2.4, outline = r_.zoomDisk ? 0.4 : 0.8;
+    for (std::size_t i = 1; i <= theory::kMoonCount; ++i) {
+      const theory::MoonConfiguration& m = c.moon[i];
+      const double mx = x(m.X, m.Y);
+      const double my = y(m.X, m.Y);
+      if (!inside(mx, my)) continue;
+      cairo_arc(cr_, mx, my, moonDot(i), 0, 2 * std::numbers::pi);
       if (detail::hidden(m.state)) {
         // Hollow: the moon is there, but cannot be seen.
         detail::setMoonColour(cr_, i);
@@ -190,26 +263,27 @@ class ViewDrawing {
       } else {
         // A white ring keeps a moon in transit apart from the disk.
         cairo_set_source_rgb(cr_, 1, 1, 1);
-        cairo_set_line_width(cr_, 2.4);
+        cairo_set_line_width(cr_, ring);
         cairo_stroke_preserve(cr_);
         detail::setMoonColour(cr_, i);
         cairo_fill_preserve(cr_);
         cairo_set_source_rgb(cr_, 0, 0, 0);
-        cairo_set_line_width(cr_, 0.8);
+        cairo_set_line_width(cr_, outline);
         cairo_stroke(cr_);
       }
     }
     for (std::size_t i = 1; i <= theory::kMoonCount; ++i) {
       const theory::MoonConfiguration& m = c.moon[i];
       const detail::MoonStyle& s = detail::kMoonStyles[i];
+      if (!inside(x(m.X, m.Y), y(m.X, m.Y))) continue;
       std::string text = std::string(s.numeral) + " " + s.name;
       if (const char* note = stateNote(m.state)) text += std::string(" (") + note + ")";
-      labels.place(cr_, x(m.X), y(m.Y), text, 12);
+      labels.place(cr_, x(m.X, m.Y), y(m.X, m.Y), text, 12);
     }
     for (std::size_t i = 1; i <= theory::kMoonCount; ++i) {
       const theory::MoonConfiguration& m = c.moon[i];
       if (!shadowOnDisk(m.state)) continue;
-      labels.place(cr_, x(m.shadowX), y(m.shadowY),
+      labels.place(cr_, x(m.shadowX, m.shadowY), y(m.shadowX, m.shadowY),
                    std::string("shadow ") + detail::kMoonStyles[i].numeral, 10);
     }
   }
@@ -218,7 +292,7 @@ class ViewDrawing {
     static constexpr std::array<double, 13> kLengthsArcsec{5,  10,  15,  20,  30,  45, 60,
                                                            90, 120, 180, 240, 300, 600};
     constexpr double kLongestUnits = 180;
-    const double unitsPerArcsec = kUnitsPerRadius / r_.jupiterRadiusArcsec;
+    const double unitsPerArcsec = scale_ / r_.jupiterRadiusArcsec;
     double lengthArcsec = kLengthsArcsec.front();
     for (double candidate : kLengthsArcsec) {
       if (candidate * unitsPerArcsec <= kLongestUnits) lengthArcsec = candidate;
@@ -271,6 +345,8 @@ class ViewDrawing {
   cairo_t* cr_;
   double west_;
   double north_;
+  double scale_;  // units per Jupiter equatorial radius
+  double cos_, sin_;
 };
 
 }  // namespace
@@ -289,7 +365,7 @@ double apparentEquatorialRadiusArcsec(double distanceAu) {
 ViewFrame viewFrame(const ViewRequest& request) {
   const double scale = request.width / kWidthUnits;
   return ViewFrame{static_cast<double>(request.width), kHeightUnits * scale, kCentreXUnits * scale,
-                   kCentreYUnits * scale, kUnitsPerRadius * scale};
+                   kCentreYUnits * scale, unitsPerRadius(request) * scale};
 }
 
 void renderView(const theory::Theory& theory, const ViewRequest& request, std::ostream& out) {

@@ -1,7 +1,9 @@
 #include "cli/commands.h"
 
+#include "cli/config_command.h"
 #include "cli/events_command.h"
 #include "cli/interactive.h"
+#include "cli/night_commands.h"
 #include "cli/picture_commands.h"
 #include "cli/positions_command.h"
 
@@ -15,6 +17,9 @@ void registerCommands(CLI::App& app, Action& action) {
   addEventsCommand(app, action);
   addChartCommand(app, action);
   addViewCommand(app, action);
+  addTonightCommand(app, action);
+  addNowCommand(app, action);
+  addConfigCommand(app, action);
   addPositionsCommand(app, action);
   // One command a run: a second name is an argument the first does not take.
   app.require_subcommand(0, 1);

@@ -6,10 +6,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <memory>
+#include <vector>
 
 #include "almanac/almanac.h"
 #include "cli/kit.h"
+#include "cli/observer_options.h"
 #include "report/formats.h"
 
 namespace galilean::cli {
@@ -23,7 +26,8 @@ constexpr const char* kSynopsis =
     "                       [--site LAT,LON[,HEIGHT_M]] [--min-altitude DEG]\n"
     "                       [--max-sun-altitude DEG] [--min-drop FRACTION] [--all] [--tz ZONE]\n"
     "                       [--format text|csv|json|ics] [--output FILE]\n"
-    "                       [--theory modern|l1.2|classic]\n"
+    "                       [--theory modern|l1.2|classic] [--grs-longitude DEG]\n"
+    "                       [--grs-epoch DATE] [--grs-drift DEG_PER_MONTH]\n"
     "\n"
     "The transits, shadow transits, occultations and eclipses of Jupiter's four\n"
     "Galilean satellites: every start and end of a phenomenon in the span.";
@@ -33,11 +37,22 @@ constexpr const char* kFooter =
     "2 a bad command line (the span beyond the theory's range included).";
 
 struct Options {
-  std::string from, to, moons, kinds, site, tz = "UTC", format = "text", output = "-",
-                                            theory{almanac::defaultTheoryName()};
-  std::string days, minAltitude = "5", maxSunAltitude = "-6", minDrop = "0.02";
+  std::string from, to, moons, kinds, format = "text", output = "-";
+  std::string days, minDrop = "0.02";
+  ObserverOptions observer;
   bool all = false;
 };
+
+// A list of --moons or --kinds: blanks after the commas are the list's.
+std::vector<std::string> itemsOf(const std::string& list) {
+  std::vector<std::string> items = splitList(list);
+  for (std::string& item : items) {
+    const auto first = item.find_first_not_of(' ');
+    const auto last = item.find_last_not_of(' ');
+    item = first == std::string::npos ? "" : item.substr(first, last - first + 1);
+  }
+  return items;
+}
 
 std::array<bool, theory::kMoonCount + 1> parseMoons(const std::string& moons) {
   std::array<bool, theory::kMoonCount + 1> chosen{false, true, true, true, true};
@@ -48,7 +63,7 @@ std::array<bool, theory::kMoonCount + 1> parseMoons(const std::string& moons) {
                                          {"2", "europa", "ii"},
                                          {"3", "ganymede", "iii"},
                                          {"4", "callisto", "iv"}};
-  for (const std::string& item : splitList(moons)) {
+  for (const std::string& item : itemsOf(moons)) {
     bool known = false;
     for (std::size_t m = 1; m <= theory::kMoonCount; ++m) {
       for (const char* name : names[m]) {
@@ -63,13 +78,22 @@ std::array<bool, theory::kMoonCount + 1> parseMoons(const std::string& moons) {
 }
 
 // The kinds of the planet's phenomena into `request.selection`, the mutual
-// ones into `request.mutualKinds`.
-void parseKinds(const std::string& kinds, almanac::Request& request) {
-  if (kinds.empty()) return;
+// ones into `request.mutualKinds`, the Red Spot's transits into
+// `request.redSpot` (by default when the theory can give them).
+void parseKinds(const std::string& kinds, const Observer& ob, bool byDefault,
+                almanac::Request& request) {
+  if (kinds.empty()) {
+    if (byDefault) request.redSpot = ob.spot;
+    return;
+  }
   request.selection.kinds.fill(false);
-  for (const std::string& item : splitList(kinds)) {
+  for (const std::string& item : itemsOf(kinds)) {
     const std::string name = lower(item);
     bool known = false;
+    if (name == "grs" || name == "all") {
+      request.redSpot = ob.spot;
+      known = true;
+    }
     for (std::size_t k = 0; k < events::kKindCount; ++k) {
       if (name == report::kindName(static_cast<events::Kind>(k)) || name == "all")
         request.selection.kinds[k] = known = true;
@@ -81,15 +105,8 @@ void parseKinds(const std::string& kinds, almanac::Request& request) {
     if (!known)
       throw BadInput{"--kinds: unknown kind '" + item +
                      "' (expected transit, shadow, occultation, eclipse, mutual-occultation, "
-                     "mutual-eclipse, mutual or all)"};
+                     "mutual-eclipse, mutual, grs or all)"};
   }
-}
-
-double parseDegrees(const std::string& option, const std::string& text) {
-  const auto v = parseNumber(text);
-  if (!v || std::fabs(*v) > 90)
-    throw BadInput{option + ": '" + text + "' is not an altitude in degrees (-90 to 90)"};
-  return *v;
 }
 
 // The longest span --days takes (some 27 000 years).
@@ -116,14 +133,11 @@ void parseSpan(const Options& o, const CLI::App& app, almanac::Request& request)
   }
 }
 
-almanac::Request requestOf(const Options& o, const CLI::App& app) {
-  almanac::Request request;
-  request.zone = zoneOption(o.tz);
+almanac::Request requestOf(const Options& o, const CLI::App& app, const Observer& ob,
+                           const almanac::MadeTheory& theory) {
+  almanac::Request request = requestFor(ob);
   request.selection.moons = parseMoons(o.moons);
-  parseKinds(o.kinds, request);
-  if (app.count("--site")) request.site = siteOption(o.site);
-  request.minAltitudeDegrees = parseDegrees("--min-altitude", o.minAltitude);
-  request.maxSunAltitudeDegrees = parseDegrees("--max-sun-altitude", o.maxSunAltitude);
+  parseKinds(o.kinds, ob, theory.geometry != nullptr, request);
   const auto minDrop = parseNumber(o.minDrop);
   if (!minDrop || *minDrop < 0 || *minDrop > 1)
     throw BadInput{"--min-drop: '" + o.minDrop + "' is not a fraction of the light (0 to 1)"};
@@ -134,7 +148,8 @@ almanac::Request requestOf(const Options& o, const CLI::App& app) {
 }
 
 // A progress bar on standard error once the span has taken a second, only
-// when standard error is a terminal.
+// when standard error is a terminal; once shown, it ends at 100 % on a line
+// of its own.
 class Progress {
  public:
   Progress(double from, double to) : from_(from), to_(to), enabled_(::isatty(2) == 1) {
@@ -146,18 +161,25 @@ class Progress {
     if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(100))
       return;
     last_ = now;
-    const double fraction = std::clamp((t - from_) / (to_ - from_), 0.0, 1.0);
+    draw(std::clamp((t - from_) / (to_ - from_), 0.0, 1.0));
+  }
+  void done() {
+    if (shown_) {
+      draw(1);
+      std::fputc('\n', stderr);
+      shown_ = false;
+    }
+  }
+  ~Progress() { done(); }
+
+ private:
+  void draw(double fraction) {
     const int filled = static_cast<int>(fraction * 40);
-    std::fprintf(stderr, "\rgalilean events [%.*s%*s] %3d%%", filled,
+    std::fprintf(stderr, "\rgalilean events [%.*s%*s] %3d %%", filled,
                  "########################################", 40 - filled, "",
                  static_cast<int>(fraction * 100));
     shown_ = true;
   }
-  ~Progress() {
-    if (shown_) std::fprintf(stderr, "\r%*s\r", 62, "");
-  }
-
- private:
   double from_, to_;
   bool enabled_;
   bool shown_ = false;
@@ -165,18 +187,26 @@ class Progress {
 };
 
 int runEvents(const Options& o, const CLI::App& app) {
-  almanac::Request asked = requestOf(o, app);
-  const almanac::MadeTheory theory = theoryOption(o.theory);
+  const Observer ob = resolveObserver(app, o.observer);
+  const almanac::MadeTheory theory = theoryOption(ob.theory);
+  almanac::Request asked = requestOf(o, app, ob, theory);
   const almanac::Almanac almanac = orThrow(almanac::Almanac::plan(theory, std::move(asked)));
   const almanac::Request& request = almanac.request();
   Output output(o.output);
-  const auto writer = report::makeWriter(
-      *report::formatNamed(o.format),
-      report::headingOf(request, *theory.theory, app.count("--tz") > 0), output.stream());
+  if (!request.site) {
+    std::cerr << "galilean: no site (--site or the setting site): the times are geocentric "
+                 "and include daytime events\n";
+  }
+  const report::Format format = *report::formatNamed(o.format);
+  report::Heading heading = report::headingOf(request, *theory.theory, ob.zoneChosen);
+  if (request.site && format == report::Format::Text) heading.nightLine = nightLineFor(ob);
+  const auto writer = report::makeWriter(format, heading, output.stream());
   {
     Progress progress(request.from.dayCount, request.until.dayCount);
     almanac.run([&](const almanac::Entry& entry) { writer->add(entry); },
-                [&](theory::Instant t) { progress.at(t.dayCount); });
+                [&](theory::Instant t) { progress.at(t.dayCount); },
+                [&](const almanac::Entry& entry) { writer->leftOut(entry); });
+    progress.done();
   }
   writer->finish();
   if (const std::string note = writer->note(); !note.empty()) {
@@ -186,6 +216,12 @@ int runEvents(const Options& o, const CLI::App& app) {
 }
 
 }  // namespace
+
+void selectionOf(const std::string& moons, const std::string& kinds, const Observer& ob,
+                 bool redSpotByDefault, almanac::Request& request) {
+  request.selection.moons = parseMoons(moons);
+  parseKinds(kinds, ob, redSpotByDefault, request);
+}
 
 void addEventsCommand(CLI::App& app, Action& action) {
   CLI::App* sub =
@@ -200,27 +236,20 @@ void addEventsCommand(CLI::App& app, Action& action) {
            "satellites by number or name: 1,2 or io,europa (default all); a mutual event is "
            "listed when one of its two moons is");
   addValue(*sub, "--kinds", o->kinds, "LIST",
-           "any of transit,shadow,occultation,eclipse (default: these four), "
-           "mutual-occultation,mutual-eclipse (one moon in front of another or in its shadow; the "
-           "modern theory), mutual (both) or all");
-  addValue(*sub, "--site", o->site, "LAT,LON[,HEIGHT_M]",
-           "the observer's latitude and longitude in degrees (north and east positive) and height "
-           "in metres: each event gets Jupiter's and the Sun's altitude there, and only events one "
-           "can see are listed");
-  addValue(*sub, "--min-altitude", o->minAltitude, "DEG", "lowest altitude of Jupiter (default 5)");
-  addValue(*sub, "--max-sun-altitude", o->maxSunAltitude, "DEG",
-           "highest altitude of the Sun (default -6)");
+           "any of transit,shadow,occultation,eclipse, mutual-occultation,mutual-eclipse (one moon "
+           "in front of another or in its shadow; the modern theory), mutual (both), grs (the "
+           "Great Red Spot's transits of the central meridian; the modern theory) or all "
+           "(default: the first four and grs)");
   addValue(*sub, "--min-drop", o->minDrop, "FRACTION",
            "leave out the mutual events whose drop of the two moons' combined light at maximum "
            "is below this fraction (default 0.02; 0 lists them all)");
   sub->add_flag("--all", o->all, "list every event, hidden and invisible ones marked")
       ->disable_flag_override();
-  addZoneOption(*sub, o->tz, "the times shown");
   addFormatOption(*sub, o->format, {"text", "csv", "json", "ics"},
                   "text (default), csv, json or ics (iCalendar)");
   addValue(*sub, "--output", o->output, "FILE",
            "where the table goes (default, or -: standard output)");
-  addTheoryOption(*sub, o->theory);
+  addObserverOptions(*sub, o->observer);
   sub->callback([&action, o, sub]() {
     action = [o, sub]() { return runCommand(kCommand, [&] { return runEvents(*o, *sub); }); };
   });

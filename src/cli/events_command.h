@@ -2,6 +2,10 @@
 // time zone.
 #pragma once
 
+#include <string>
+
+#include "almanac/almanac.h"
+#include "cli/observer_options.h"
 #include "cli/usage.h"
 
 namespace galilean::cli {
@@ -10,5 +14,10 @@ namespace galilean::cli {
 // action.  Its status: 0 done, 1 the output could not be written to the end,
 // 2 a bad command line.
 void addEventsCommand(CLI::App& app, Action& action);
+
+// --moons and --kinds into `request` (the phenomena, the mutual events, the
+// Red Spot's transits, by default when `redSpotByDefault`); throws BadInput.
+void selectionOf(const std::string& moons, const std::string& kinds, const Observer& ob,
+                 bool redSpotByDefault, almanac::Request& request);
 
 }  // namespace galilean::cli

@@ -449,11 +449,21 @@ int runInteractive(const Settings& settings) {
         status = exit.status;
       } catch (const program::StepBeyondTheoryRange& beyond) {
         status = console::kExitBadCommandLine;
-        messages.push_back(
+        const std::string message =
             almanac::outsideRange(
                 *theory, beyond.instant, beyond.instant,
                 "the run's step at " + civil::isoUtc(civil::secondsOf(beyond.instant)))
-                .value_or(""));
+                .value_or("");
+        messages.push_back(message);
+        // On the screen too, as the program shows its other messages, until a key.
+        try {
+          console.clearScreen();
+          console.showFailure(message);
+          console.showFailure("Press any key.");
+          console.waitKey();
+        } catch (...) {
+          // The key script ended, or the window closed: the message stands on standard error.
+        }
       } catch (const console::PrinterFailure& failure) {
         reportPrinterFailure(failure);
       } catch (const std::exception& failure) {

@@ -23,7 +23,10 @@ CLI::Option* addValue(CLI::App& sub, const std::string& name, std::string& targe
 }
 
 std::string whenHelp(const std::string& lead, bool withDateOnly) {
-  return lead + "; WHEN is an ISO 8601 date or date-time: " + (withDateOnly ? "2027-01-05, " : "") +
+  return lead +
+         "; WHEN is now, today, tomorrow, a time of today (21:30) or an ISO 8601 date or "
+         "date-time: " +
+         (withDateOnly ? "2027-01-05, " : "") +
          "2027-01-05T21:30[:SS], with Z or an offset (+01:00); without one, in --tz. Dates "
          "before 1582-10-15 are of the Julian calendar";
 }
@@ -32,7 +35,7 @@ CLI::Option* addZoneOption(CLI::App& sub, std::string& target, const std::string
   return addValue(sub, "--tz", target, "ZONE",
                   "time zone of " + shown +
                       " and of WHEN without an offset: a name of the tz database, e.g. "
-                      "Europe/Paris, or UTC (default)");
+                      "Europe/Paris, or UTC (default: the setting tz, else the system's zone)");
 }
 
 CLI::Option* addTheoryOption(CLI::App& sub, std::string& target) {
@@ -58,8 +61,17 @@ civil::Zone zoneOption(const std::string& name) {
 
 theory::Instant whenOption(const std::string& option, const std::string& text,
                            const civil::Zone& zone) {
+  const std::int64_t now = civil::secondsNow();
+  if (text == "now") return civil::instantOf(now);
+  const civil::DateTime today = civil::localTime(now, zone).date;
+  const std::int64_t midnight = *civil::secondsAtDate(today.year, today.month, today.day);
+  if (text == "today") return civil::instantOf(zone.utcOfLocal(midnight));
+  if (text == "tomorrow") return civil::instantOf(zone.utcOfLocal(midnight + 86400));
+  // A bare time of day, HH:MM or HH:MM:SS: today in the zone.
+  const bool bare = (text.size() == 5 || text.size() == 8) && text[2] == ':' &&
+                    (text.size() == 5 || text[5] == ':');
   std::string error;
-  const auto t = civil::parseWhen(text, zone, error);
+  const auto t = civil::parseWhen(bare ? civil::isoDate(today) + "T" + text : text, zone, error);
   if (!t) throw BadInput{option + ": " + error};
   return *t;
 }
@@ -68,9 +80,9 @@ almanac::MadeTheory theoryOption(const std::string& name) {
   return orThrow(almanac::makeTheory(name));
 }
 
-observer::Site siteOption(const std::string& text) {
+observer::Site siteOption(const std::string& text, const std::string& what) {
   const auto items = splitList(text);
-  const std::string usage = "--site: expected LAT,LON or LAT,LON,HEIGHT_M, not '" + text + "'";
+  const std::string usage = what + ": expected LAT,LON or LAT,LON,HEIGHT_M, not '" + text + "'";
   if (items.size() < 2 || items.size() > 3) throw BadInput{usage};
   std::vector<double> v;
   for (const auto& item : items) {
@@ -79,12 +91,12 @@ observer::Site siteOption(const std::string& text) {
     v.push_back(*n);
   }
   if (std::fabs(v[0]) > 90)
-    throw BadInput{"--site: latitude " + items[0] + " is not within -90 to 90 degrees"};
+    throw BadInput{what + ": latitude " + items[0] + " is not within -90 to 90 degrees"};
   if (v[1] < -180 || v[1] > 360)
-    throw BadInput{"--site: longitude " + items[1] + " is not within -180 to 360 degrees"};
+    throw BadInput{what + ": longitude " + items[1] + " is not within -180 to 360 degrees"};
   const double height = v.size() == 3 ? v[2] : 0;
   if (height < -500 || height > 20000)
-    throw BadInput{"--site: height " + items[2] + " is not within -500 to 20000 metres"};
+    throw BadInput{what + ": height " + items[2] + " is not within -500 to 20000 metres"};
   return observer::Site{v[0], v[1] > 180 ? v[1] - 360 : v[1], height};
 }
 
@@ -150,7 +162,10 @@ int runCommand(std::string_view command, const std::function<int()>& work) {
   try {
     return work();
   } catch (const BadInput& bad) {
-    return usageError(command, bad.message);
+    if (!bad.inSettings) return usageError(command, bad.message);
+    // A fault of the settings file: its one line, no pointer to the help.
+    std::cerr << "galilean: " << bad.message << "\n";
+    return console::kExitBadCommandLine;
   }
 }
 

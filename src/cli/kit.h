@@ -60,12 +60,14 @@ T orThrow(Result<T> result) {
 }
 
 civil::Zone zoneOption(const std::string& name);
-// WHEN of option `option` ("--from"), in `zone` when it has no offset.
+// WHEN of option `option` ("--from"), in `zone` when it has no offset: an
+// ISO 8601 date or date-time, or now, today or tomorrow (0h in the zone), or
+// a bare time of day, HH:MM[:SS], today in the zone.
 theory::Instant whenOption(const std::string& option, const std::string& text,
                            const civil::Zone& zone);
 almanac::MadeTheory theoryOption(const std::string& name);
 // LAT,LON[,HEIGHT_M]
-observer::Site siteOption(const std::string& text);
+observer::Site siteOption(const std::string& text, const std::string& what = "--site");
 
 // A decimal number, finite, with no blanks around it: in decimal notation
 // (an exponent allowed), never hexadecimal.
@@ -93,7 +95,8 @@ class Output {
 };
 
 // Runs a command's work: its exit status, or the usage message of `command`
-// ("galilean events") and status 2 for a BadInput.
+// ("galilean events") and status 2 for a BadInput (a fault of the settings
+// file: its one line, and status 2).
 int runCommand(std::string_view command, const std::function<int()>& work);
 
 }  // namespace galilean::cli

@@ -11,6 +11,10 @@
 #include "charts/charts.h"
 #include "civil/civil_time.h"
 #include "cli/kit.h"
+#include "cli/observer_options.h"
+#include "observer/night.h"
+#include "observer/red_spot.h"
+#include "sky/modern_theory.h"
 
 namespace galilean::cli {
 
@@ -27,7 +31,8 @@ constexpr const char* kChartSynopsis =
     "at each day's 0h in the zone.";
 
 constexpr const char* kViewSynopsis =
-    "usage: galilean view [--at WHEN] [--tz ZONE] [--orientation sky|inverted|mirrored]\n"
+    "usage: galilean view [--at WHEN] [--zoom wide|disk] [--tz ZONE]\n"
+    "                     [--orientation sky|inverted|mirrored]\n"
     "                     [--theory modern|l1.2|classic] [--output FILE.svg|.pdf|.png]\n"
     "                     [--format svg|pdf|png] [--width PX]\n"
     "\n"
@@ -49,8 +54,8 @@ constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "
 constexpr int kSecondsPerDay = 86400;
 
 struct PictureOptions {
-  std::string when, days, tz = "UTC", orientation = "sky", theory{almanac::defaultTheoryName()};
-  std::string output, format, width, paper = "a4";
+  std::string when, days, tz, orientation, theory{almanac::defaultTheoryName()};
+  std::string output, format, width, paper = "a4", zoom = "wide";
   bool whenGiven = false, outputGiven = false;  // an empty value is refused, not the default
 };
 
@@ -94,7 +99,9 @@ const char* extensionOf(charts::Format format) {
   return "png";
 }
 
-charts::Orientation orientationNamed(const std::string& name) {
+// The option, else the setting, else north up as the eye sees it.
+charts::Orientation orientationNamed(const std::string& given) {
+  const std::string name = given.empty() ? settingOr("orientation", "sky") : given;
   if (name == "inverted") return charts::Orientation::kInverted;
   if (name == "mirrored") return charts::Orientation::kMirrored;
   return charts::Orientation::kSky;
@@ -127,7 +134,10 @@ int writePicture(const PictureFile& file, Render render) {
     Output out(file.path);
     render(picture);
     out.stream() << picture.view();
-    return out.finish();
+    const int status = out.finish();
+    if (status == console::kExitDone && file.path != "-")
+      std::cerr << "galilean: wrote " << file.path << '\n';
+    return status;
   } catch (const charts::InvalidInput& bad) {
     throw BadInput{bad.what()};
   } catch (const charts::OutputError& failure) {
@@ -235,11 +245,67 @@ std::string chartTitle(const ChartSpan& span, const civil::Zone& zone) {
   if (span.wholeMonth) return "Jupiter's Galilean moons, " + month + " (" + zone.name() + ")";
   return "Jupiter's Galilean moons from " + civil::isoDate(local) + " " +
          clockText(local, span.start.offset.abbreviation) + ", " + std::to_string(span.days) +
-         " days" + zoneSuffix(zone);
+         (span.days == 1 ? " day" : " days") + zoneSuffix(zone);
+}
+
+// Under three days, a line every hour (two for two days) in the zone.
+std::vector<charts::DayMark> hourMarksOf(std::int64_t startUtc, int days, const civil::Zone& zone) {
+  std::vector<charts::DayMark> marks;
+  if (days >= 3) return marks;
+  const int step = days == 1 ? 1 : 2;
+  const std::int64_t endUtc = startUtc + std::int64_t{days} * kSecondsPerDay;
+  const std::int64_t local = startUtc + civil::localTime(startUtc, zone).offset.seconds;
+  for (std::int64_t hour = (local / 3600 + 1) * 3600; zone.utcOfLocal(hour) < endUtc;
+       hour += 3600) {
+    const civil::DateTime d = civil::dateTimeOf(hour);
+    if (d.hour == 0 || d.hour % step != 0) continue;
+    char label[8];
+    std::snprintf(label, sizeof label, "%02dh", d.hour);
+    marks.push_back({civil::instantOf(zone.utcOfLocal(hour)), label});
+  }
+  return marks;
+}
+
+// With a site among the settings: its dark hours (the Sun at most the
+// setting max-sun-altitude, else -6 degrees) and Jupiter's rising and setting.
+void siteMarks(charts::ChartRequest& request, std::int64_t endUtc, const civil::Zone& zone) {
+  const std::string site = settingOr("site", "");
+  if (site.empty()) return;
+  const observer::Site place = siteOption(site, "site");
+  const double maxSun = *parseNumber(settingOr("max-sun-altitude", "-6"));
+  observer::SkyAtSite observed(place), geometric(place, observer::Refraction::None);
+  const theory::Instant from = request.start, to = civil::instantOf(endUtc);
+  constexpr double kStep = 10.0 / 1440;
+  const auto a0 = observed.at(from);
+  std::optional<theory::Instant> open;
+  if (a0 && a0->sunDegrees <= maxSun) open = from;
+  const auto dark = [&](theory::Instant t) {
+    const auto a = observed.at(t);
+    return a ? maxSun - a->sunDegrees : -1.0;
+  };
+  for (const observer::Crossing& c : observer::crossings(dark, from, to, kStep)) {
+    if (c.rising) {
+      open = c.instant;
+    } else if (open) {
+      request.darkSpans.push_back({*open, c.instant});
+      open.reset();
+    }
+  }
+  if (open) request.darkSpans.push_back({*open, to});
+  const auto above = [&](theory::Instant t) {
+    const auto a = geometric.at(t);
+    return a ? a->jupiterDegrees + observer::kHorizonRefractionDegrees : -1.0;
+  };
+  for (const observer::Crossing& c : observer::crossings(above, from, to, kStep)) {
+    const civil::DateTime d = civil::localTime(civil::secondsOf(c.instant), zone).date;
+    request.jupiterMarks.push_back(
+        {c.instant,
+         std::string("Jupiter ") + (c.rising ? "rises " : "sets ") + civil::clockTime(d, false)});
+  }
 }
 
 int runChart(const PictureOptions& o) {
-  const civil::Zone zone = zoneOption(o.tz);
+  const civil::Zone zone = zoneFor(o.tz);
   const ChartSpan span = chartSpanOf(o, zone);
   charts::ChartRequest request;
   request.start = civil::instantOf(span.startUtc);
@@ -249,6 +315,8 @@ int runChart(const PictureOptions& o) {
   request.widthPixels = widthOf(o, request.widthPixels);
   request.paper = o.paper == "letter" ? charts::Paper::kLetter : charts::Paper::kA4;
   request.title = chartTitle(span, zone);
+  request.hourMarks = hourMarksOf(span.startUtc, span.days, zone);
+  siteMarks(request, span.startUtc + std::int64_t{span.days} * kSecondsPerDay, zone);
   char stem[32];
   std::snprintf(stem, sizeof stem, "chart-%04d-%02d", span.start.date.year, span.start.date.month);
   const PictureFile file = pictureFileOf(o, stem);
@@ -260,13 +328,14 @@ int runChart(const PictureOptions& o) {
 }
 
 int runView(const PictureOptions& o) {
-  const civil::Zone zone = zoneOption(o.tz);
+  const civil::Zone zone = zoneFor(o.tz);
   std::int64_t atUtc = civil::secondsNow();
   if (o.whenGiven) atUtc = civil::secondsOf(whenOption("--at", o.when, zone));
   charts::ViewRequest request;
   request.instant = civil::instantOf(atUtc);
   request.orientation = orientationNamed(o.orientation);
   request.width = widthOf(o, request.width);
+  request.zoomDisk = o.zoom == "disk";
   const civil::LocalTime local = civil::localTime(atUtc, zone);
   request.caption = civil::isoDate(local.date) + " " +
                     clockText(local.date, local.offset.abbreviation) + zoneSuffix(zone);
@@ -275,6 +344,15 @@ int runView(const PictureOptions& o) {
   const auto theory = theoryCovering(o, request.instant, request.instant, "the instant");
   request.jupiterRadiusArcsec =
       charts::apparentEquatorialRadiusArcsec(theory->jupiterDistanceAU(request.instant));
+  // North is the sky's: the planet turned by its pole's position angle (the
+  // geometry of the Earth and Jupiter, whichever theory gives the moons).
+  if (const sky::ModernTheory modern; modern.covers(request.instant))
+    request.poleAngleDegrees = observer::jupiterFace(modern, request.instant).poleAngleDegrees;
+  if (const std::string site = settingOr("site", ""); !site.empty()) {
+    if (siteOption(site, "site").latitudeDegrees < 0 &&
+        request.orientation == charts::Orientation::kSky)
+      request.note = "From the southern hemisphere the naked eye sees it south up, east right";
+  }
   return writePicture(file, [&](std::ostream& out) { charts::renderView(*theory, request, out); });
 }
 
@@ -283,7 +361,8 @@ void addCommonOptions(CLI::App& sub, PictureOptions& o, const std::string& outpu
                       const std::string& widthText) {
   addZoneOption(sub, o.tz, "the dates shown");
   addValue(sub, "--orientation", o.orientation, "NAME",
-           "sky (default: north up, east left), inverted (south up, west left) or mirrored (north "
+           "sky (default, or the setting orientation: north up, east left), inverted (south up, "
+           "west left) or mirrored (north "
            "up, west left)")
       ->check(CLI::IsMember({"sky", "inverted", "mirrored"}).name("NAME"));
   addTheoryOption(sub, o.theory);
@@ -327,6 +406,10 @@ void addViewCommand(CLI::App& app, Action& action) {
                  kViewSynopsis, kFooter);
   auto o = std::make_shared<PictureOptions>();
   addValue(*sub, "--at", o->when, "WHEN", whenHelp("the instant (default: now)", false));
+  addValue(*sub, "--zoom", o->zoom, "NAME",
+           "wide (default: 60 radii across, the moons as enlarged marks) or disk (about ten radii "
+           "across, the moons and their shadows to scale, for transits and shadows)")
+      ->check(CLI::IsMember({"wide", "disk"}).name("NAME"));
   addCommonOptions(*sub, *o,
                    "the picture's file, its format by its extension (.svg, .pdf, .png); - is "
                    "standard output, with --format (default view.png, or the --format's "

@@ -15,6 +15,9 @@ namespace galilean::cli {
 // A bad command line found after parsing: reported through usageError().
 struct BadInput {
   std::string message;
+  // A fault of the settings file, not of the command line: one line, no
+  // pointer to the help.
+  bool inSettings = false;
 };
 
 // A table or picture written whole or not at all, as the interactive

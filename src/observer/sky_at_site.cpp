@@ -47,7 +47,8 @@ struct SkyAtSite::Cache {
   eraASTROM astrom{};
 };
 
-SkyAtSite::SkyAtSite(const Site& site) : site_(site), cache_(new Cache) {}
+SkyAtSite::SkyAtSite(const Site& site, Refraction refraction)
+    : site_(site), refraction_(refraction), cache_(new Cache) {}
 SkyAtSite::~SkyAtSite() { delete cache_; }
 
 std::optional<Altitudes> SkyAtSite::at(theory::Instant ut) {
@@ -66,8 +67,9 @@ std::optional<Altitudes> SkyAtSite::at(theory::Instant ut) {
     eraBpn2xy(bpn, &x, &y);
     const double s = eraS06(ut1, tt, x, y);
     double refractionA = 0, refractionB = 0;
-    eraRefco(pressureHectopascals(site_.heightMetres), kTemperatureCelsius, kRelativeHumidity,
-             kWavelengthMicrometres, &refractionA, &refractionB);
+    eraRefco(refraction_ == Refraction::None ? 0 : pressureHectopascals(site_.heightMetres),
+             kTemperatureCelsius, kRelativeHumidity, kWavelengthMicrometres, &refractionA,
+             &refractionB);
     eraApco(ut1, tt, earthBarycentric, earthHeliocentric[0], x, y, s, eraEra00(ut1, day),
             site_.longitudeDegrees / kDegreesPerRadian, site_.latitudeDegrees / kDegreesPerRadian,
             site_.heightMetres, 0, 0, eraSp00(ut1, tt), refractionA, refractionB, &cache_->astrom);
@@ -92,7 +94,7 @@ std::optional<Altitudes> SkyAtSite::at(theory::Instant ut) {
   double toSun[3];
   eraSxp(-1, earthHeliocentric[0], toSun);
   return Altitudes{observedAltitudeDegrees(toJupiter, &cache_->astrom),
-                   observedAltitudeDegrees(toSun, &cache_->astrom)};
+                   observedAltitudeDegrees(toSun, &cache_->astrom), eraPm(toSun)};
 }
 
 }  // namespace galilean::observer

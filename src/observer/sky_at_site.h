@@ -17,6 +17,12 @@ struct Site {
 struct Altitudes {
   double jupiterDegrees = 0;
   double sunDegrees = 0;
+  double sunDistanceAu = 1;  // for the Sun's apparent radius
+};
+
+enum class Refraction {
+  Standard,  // the observed altitude, through a standard atmosphere
+  None,      // the geometric altitude, as rising and setting conventions count
 };
 
 // Altitudes at one site.  The quantities that change slowly (precession,
@@ -25,7 +31,7 @@ struct Altitudes {
 // move an altitude by well under a second of arc.
 class SkyAtSite {
  public:
-  explicit SkyAtSite(const Site& site);
+  explicit SkyAtSite(const Site& site, Refraction refraction = Refraction::Standard);
   ~SkyAtSite();
   SkyAtSite(const SkyAtSite&) = delete;
   SkyAtSite& operator=(const SkyAtSite&) = delete;
@@ -35,6 +41,7 @@ class SkyAtSite {
  private:
   struct Cache;
   Site site_;
+  Refraction refraction_;
   Cache* cache_;
 };
 

@@ -86,12 +86,22 @@ std::string hiddenWords(const mutual::MutualEvent& m) {
 class TextWriter final : public Writer {
  public:
   TextWriter(const Heading& h, std::ostream& out) : h_(h), out_(out) {
-    out_ << "Phenomena of Jupiter's satellites\n";
-    out_ << "From " << h.from << " to " << h.to << "\n";
+    if (!h.withinNight) {
+      out_ << "Phenomena of Jupiter's satellites\n";
+      out_ << "From " << h.from << " to " << h.to << "\n";
+    }
     out_ << "Times in " << h.zone << "; theory " << h.theory << ".\n";
-    if (h.siteGiven) {
+    if (h.siteGiven && !h.withinNight) {
       out_ << "Site " << h.site << "; Jupiter >= " << number(h.minAltitudeDegrees, 1)
            << " deg, Sun <= " << number(h.maxSunAltitudeDegrees, 1) << " deg.\n";
+    }
+    if (h.nightLine) {
+      out_ << "By night (noon to noon): sunset-sunrise, astronomical darkness, Jupiter's\n"
+              "rising and setting, local times.\n";
+    }
+    if (h.mutual) {
+      out_ << "Mutual events, second line: first-last contact, type, magnitude, drop of the\n"
+              "pair's light, the target's distance from Jupiter's centre in radii.\n";
     }
     if (h.all) {
       out_ << "* hidden: the satellite is occulted or eclipsed";
@@ -110,17 +120,21 @@ class TextWriter final : public Writer {
 
   void add(const Row& r) override {
     const civil::DateTime local = civil::localTime(r.utcSeconds, r.offset).date;
-    const std::string date = civil::isoDate(local);
+    // By night, an event before noon belongs to the evening before.
+    const civil::DateTime day =
+        h_.nightLine ? civil::localTime(r.utcSeconds - 43200, r.offset).date : local;
+    const std::string date = civil::isoDate(day);
     if (date != lastDate_) {
       out_ << "\n"
-           << date << " " << weekdayName(local.weekday)
-           << (calendar::isGregorian(local.year, local.month, local.day) ? ""
-                                                                         : " (Julian calendar)")
+           << date << " " << weekdayName(day.weekday) << (h_.nightLine ? " night" : "")
+           << (calendar::isGregorian(day.year, day.month, day.day) ? "" : " (Julian calendar)")
            << "\n";
+      if (h_.nightLine) out_ << "  " << h_.nightLine(day) << "\n";
       lastDate_ = date;
     }
     std::visit(Overloaded{[&](const Event& e) { addPhenomenon(r, e, local); },
-                          [&](const mutual::MutualEvent& m) { addMutual(r, m, local); }},
+                          [&](const mutual::MutualEvent& m) { addMutual(r, m, local); },
+                          [&](const observer::RedSpotTransit&) { addRedSpot(r, local); }},
                r.happening);
     ++count_;
   }
@@ -161,6 +175,14 @@ class TextWriter final : public Writer {
     line += "  ";
     appendPadded(line, shortCode(e), 8);
     writeLine(std::move(line), r);
+  }
+
+  void addRedSpot(const Row& r, const civil::DateTime& local) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%c %s %-5s  %-12s  %-25s  %-8s", r.visible ? ' ' : '-',
+                  civil::clockTime(local).c_str(), r.offset.abbreviation.c_str(), "GRS",
+                  "Red Spot on the meridian", "GRS");
+    writeLine(line, r);
   }
 
   // Two lines: the maximum as the other events' lines, then the contacts
@@ -221,6 +243,12 @@ std::vector<Field> fieldsOf(const Row& r, const Heading& h) {
                  [](const mutual::MutualEvent& m) {
                    return Common{m.target, mutualKindName(m.kind), "maximum", mutualWords(m),
                                  m.code(), m.observable()};
+                 },
+                 // The Great Red Spot's transit: no satellite.
+                 [](const observer::RedSpotTransit&) {
+                   return Common{0,         "grs-transit",
+                                 "transit", "Red Spot on the central meridian",
+                                 "GRS",     true};
                  }},
       r.happening);
   const mutual::MutualEvent* m = std::get_if<mutual::MutualEvent>(&r.happening);
@@ -232,8 +260,8 @@ std::vector<Field> fieldsOf(const Row& r, const Heading& h) {
     f.push_back({"time_local", civil::isoLocal(r.utcSeconds, r.offset), true});
     f.push_back({"zone", r.offset.abbreviation, true});
   }
-  f.push_back({"satellite", std::to_string(c.moon), false});
-  f.push_back({"name", satelliteName(c.moon), true});
+  f.push_back({"satellite", c.moon ? std::to_string(c.moon) : "", false});
+  f.push_back({"name", c.moon ? satelliteName(c.moon) : "Great Red Spot", true});
   f.push_back({"kind", c.kind, true});
   f.push_back({"edge", c.edge, true});
   f.push_back({"event", c.event, true});
@@ -400,8 +428,28 @@ class IcsWriter final : public Writer {
 
   void add(const Row& r) override {
     std::visit(Overloaded{[&](const Event& e) { addPhenomenon(r, e); },
-                          [&](const mutual::MutualEvent& m) { emitMutual(r, m); }},
+                          [&](const mutual::MutualEvent& m) { emitMutual(r, m); },
+                          [&](const observer::RedSpotTransit&) { emitRedSpot(r); }},
                r.happening);
+  }
+
+  // An edge not listed: a start is kept to be named by its end's event; an
+  // end closes the open phenomenon, naming itself.
+  void leftOut(const Row& r) override {
+    const Event* e = std::get_if<Event>(&r.happening);
+    if (!e) return;
+    const std::size_t moon = static_cast<std::size_t>(e->moon), kind = index(e->kind);
+    if (e->edge == Edge::Start) {
+      if (open_[moon][kind]) emit(&*open_[moon][kind], nullptr);
+      open_[moon][kind].reset();
+      leftOutStart_[moon][kind] = r;
+      return;
+    }
+    leftOutStart_[moon][kind].reset();
+    if (open_[moon][kind]) {
+      emit(&*open_[moon][kind], nullptr, &r);
+      open_[moon][kind].reset();
+    }
   }
 
   void finish() override {
@@ -433,18 +481,40 @@ class IcsWriter final : public Writer {
 
   // A phenomenon is one calendar event from its start to its end.
   void addPhenomenon(const Row& r, const Event& e) {
-    auto& open = open_[static_cast<std::size_t>(e.moon)][index(e.kind)];
+    const std::size_t moon = static_cast<std::size_t>(e.moon), kind = index(e.kind);
+    auto& open = open_[moon][kind];
+    auto& unlisted = leftOutStart_[moon][kind];
     if (e.edge == Edge::Start) {
       if (open) emit(&*open, nullptr);
       open = r;
+      unlisted.reset();
       return;
     }
     if (open) {
       emit(&*open, &r);
       open.reset();
     } else {
-      emit(nullptr, &r);
+      emit(nullptr, &r, unlisted ? &*unlisted : nullptr);
     }
+    unlisted.reset();
+  }
+
+  void emitRedSpot(const Row& r) {
+    std::string description = "The Great Red Spot on Jupiter's central meridian at " + when(r);
+    if (r.altitudes) {
+      description += ": Jupiter " + number(r.altitudes->jupiterDegrees, 1) + " deg, Sun " +
+                     number(r.altitudes->sunDegrees, 1) + " deg";
+      if (!r.visible) description += ", not visible from the site";
+    }
+    description += ".";
+    icsLine(out_, "BEGIN:VEVENT");
+    icsLine(out_, "UID:GRS." + icsTime(r.utcSeconds) + "@galilean");
+    icsLine(out_, "DTSTAMP:" + stamp_);
+    icsLine(out_, "DTSTART:" + icsTime(r.utcSeconds));
+    icsLine(out_, "SUMMARY:Great Red Spot transit (GRS)");
+    icsLine(out_, "DESCRIPTION:" + icsText(description));
+    icsLine(out_, "TRANSP:TRANSPARENT");
+    icsLine(out_, "END:VEVENT");
   }
 
   std::string about(const Row& r) const {
@@ -495,7 +565,9 @@ class IcsWriter final : public Writer {
     icsLine(out_, "END:VEVENT");
   }
 
-  void emit(const Row* start, const Row* end) {
+  // `other` is the edge of the phenomenon that is not listed, when it lies
+  // within the span.
+  void emit(const Row* start, const Row* end, const Row* other = nullptr) {
     const Row& any = start ? *start : *end;
     const Event& e = std::get<Event>(any.happening);
     const std::string name = satelliteName(e.moon);
@@ -509,8 +581,13 @@ class IcsWriter final : public Writer {
     if (start) description += "Start: " + about(*start) + ".";
     if (start && end) description += "\n";
     if (end) description += "End: " + about(*end) + ".";
-    if (!start) description += "\nIt started before the span of this calendar.";
-    if (!end) description += "\nIt ends after the span of this calendar.";
+    if (other) {
+      description +=
+          std::string("\n") + (start ? "End" : "Start") + ", not listed: " + about(*other) + ".";
+    } else {
+      if (!start) description += "\nIt started before the span of this calendar.";
+      if (!end) description += "\nIt ends after the span of this calendar.";
+    }
     if (!icsCanHold(any.utcSeconds) || (end && !icsCanHold(end->utcSeconds))) {
       ++left_;
       return;
@@ -532,6 +609,8 @@ class IcsWriter final : public Writer {
   std::ostream& out_;
   std::string stamp_;
   std::array<std::array<std::optional<Row>, events::kKindCount>, theory::kMoonCount + 1> open_{};
+  std::array<std::array<std::optional<Row>, events::kKindCount>, theory::kMoonCount + 1>
+      leftOutStart_{};
   long left_ = 0;  // events outside the years iCalendar can hold
 };
 

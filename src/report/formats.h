@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -36,6 +37,13 @@ struct Heading {
   bool all = false;     // hidden and invisible events are listed, marked
   bool mutual = false;  // mutual events are asked for: the machine formats add their fields
   std::string theory;
+  // With a site, the text table groups the events by night (the evening's
+  // date, a night running from noon to noon) and heads each night with this
+  // line of its twilight and Jupiter's rising and setting.
+  std::function<std::string(const civil::DateTime& evening)> nightLine;
+  // The table of `tonight`, under its own heading of the night: no title,
+  // span or site lines of its own.
+  bool withinNight = false;
 };
 
 // The heading of an almanac's table: its span in the zone, the site, the
@@ -49,6 +57,9 @@ class Writer {
  public:
   virtual ~Writer() = default;
   virtual void add(const Row& row) = 0;
+  // An event not listed (hidden, or not visible from the site): a writer
+  // that joins the edges of a phenomenon says when that edge was.
+  virtual void leftOut(const Row&) {}
   virtual void finish() = 0;
   // After finish(): a line for standard error about what the format could
   // not hold (empty when it held everything).

@@ -3,11 +3,13 @@
 //
 // Range reduction by n x pi/2 in three parts (the constants of fdlibm's
 // __ieee754_rem_pio2, exact products for |n| < 2^20, that is for angles up to
-// 1.6e6 rad, beyond any argument of the series over their span); the kernels
-// are fdlibm's minimax polynomials on [-pi/4, pi/4] (__kernel_sin,
-// __kernel_cos), good to about one unit in the last place.  The angles
-// themselves carry rounding errors of 1e-10 rad at the ends of the span, so
-// nothing finer is needed.
+// 1.6e6 rad); the kernels are fdlibm's minimax polynomials on [-pi/4, pi/4]
+// (__kernel_sin, __kernel_cos), good to about one unit in the last place.
+// The fastest terms of the series (25 rad a day) pass 1.6e6 rad some 180
+// years from the theory's epoch (1950); beyond, the first product rounds by
+// up to half a unit of the angle's last place, as the angle itself does
+// (1e-9 rad at the ends of the span, in terms whose amplitudes are 1.3e-5
+// at most), so nothing finer is needed.
 #pragma once
 
 #include <cstdint>

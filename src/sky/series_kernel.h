@@ -3,12 +3,13 @@
 // (amplitudes, phases and frequencies each in an array of their own, padded
 // with terms of amplitude zero to a multiple of eight).
 //
-// Three paths: the scalar one (any x86-64; the same arithmetic term by term
-// as the sine and cosine of fast_sincos.h), four terms at a time with AVX2 and
-// fused multiply-adds, eight at a time with AVX-512.  The fastest one the
-// processor has is chosen once at start-up; they agree to about 1e-16 of the
-// sum of the amplitudes (the vector paths round the angle's reduction and the
-// polynomials' steps once instead of twice, and add in another order).
+// Three paths: the scalar one (any x86-64; the sine and cosine of
+// fast_sincos.h term by term), four terms at a time with AVX2 and fused
+// multiply-adds, eight at a time with AVX-512.  The fastest one the processor
+// has is chosen once at start-up.  All three form and reduce the angles alike
+// and add term i into lane i mod 8, the lanes in one order; they differ only
+// by the roundings the fused steps of the polynomials and the sums save,
+// a few 1e-16 of the sum of the amplitudes at most.
 #pragma once
 
 #include <cstddef>

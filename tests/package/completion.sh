@@ -31,7 +31,9 @@ expect() {
   fi
 }
 
-expect "chart events positions view " galilean ""
+expect "chart config events now positions tonight view " galilean ""
+expect "grs " galilean events --kinds g
+expect "site " galilean config set si
 expect "classic l1.2 modern " galilean --theory ""
 expect "csv ics json text " galilean events --format ""
 expect "pdf png svg " galilean chart --format ""

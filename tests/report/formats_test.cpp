@@ -81,6 +81,8 @@ TEST(Writers, TextLinesOfEachKind) {
             "From 1500-06-01 00:00:00 UTC to 1500-06-03 00:00:00 UTC\n"
             "Times in UTC; theory classic.\n"
             "Site 48.850 N, 2.350 E, 35 m; Jupiter >= 5.0 deg, Sun <= -6.0 deg.\n"
+            "Mutual events, second line: first-last contact, type, magnitude, drop of the\n"
+            "pair's light, the target's distance from Jupiter's centre in radii.\n"
             "* hidden: the satellite is occulted or eclipsed; - not visible from the site.\n"
             "  (a mutual event: its target behind, on or in the shadow of Jupiter)\n"
             "\n"

@@ -78,15 +78,38 @@ inline void spawnAndWait(RunResult& result, std::vector<std::string> args,
   result.err = readFile(errPath);
 }
 
-// The environment of this process without the variables named in `unset`.
-inline std::vector<std::string> environmentWithout(const std::vector<std::string>& unset) {
+// The environment of this process without the variables named in `unset`,
+// with the entries of `set` ("NAME=value") in place of their names'.  The
+// program's settings file and zone are the user's: unless `set` says
+// otherwise, a run gets an empty settings folder (XDG_CONFIG_HOME) and the
+// zone UTC, so that no test reads the developer's own.
+inline std::vector<std::string> environmentWithout(const std::vector<std::string>& unset,
+                                                   const std::vector<std::string>& set = {},
+                                                   const std::filesystem::path& dir = {}) {
+  std::vector<std::string> given = set;
+  const auto named = [](const std::string& entry, const std::string& name) {
+    return entry.rfind(name + "=", 0) == 0;
+  };
+  for (const char* name : {"XDG_CONFIG_HOME", "TZ"}) {
+    bool mentioned = false;
+    for (const auto& e : set) mentioned = mentioned || named(e, name);
+    for (const auto& u : unset) mentioned = mentioned || u == name;
+    if (!mentioned) {
+      const std::filesystem::path base = dir.empty() ? std::filesystem::temp_directory_path() : dir;
+      given.push_back(
+          std::string(name) + "=" +
+          (std::string(name) == "TZ" ? std::string("UTC") : (base / "no-settings").string()));
+    }
+  }
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
     bool keep = true;
-    for (const auto& name : unset) keep = keep && entry.rfind(name + "=", 0) != 0;
+    for (const auto& name : unset) keep = keep && !named(entry, name);
+    for (const auto& g : given) keep = keep && !named(entry, g.substr(0, g.find('=')));
     if (keep) env.push_back(entry);
   }
+  env.insert(env.end(), given.begin(), given.end());
   return env;
 }
 
@@ -108,7 +131,7 @@ inline RunResult runGalilean(const std::string& keys, std::vector<std::string> e
     }
   }
   args.insert(args.end(), extra.begin(), extra.end());
-  spawnAndWait(result, std::move(args), environmentWithout({}), "/dev/null", false);
+  spawnAndWait(result, std::move(args), environmentWithout({}, {}, result.dir), "/dev/null", false);
   result.trace = readFile(result.dir / "trace.txt");
   result.screenText = readFile(result.dir / "screen.txt");
   result.printer = readFile(result.dir / "printer.txt");
@@ -121,12 +144,13 @@ inline RunResult runGalilean(const std::string& keys, std::vector<std::string> e
 // scratch directory is the working directory, so default files land there.
 inline RunResult runGalileanWith(const std::vector<std::string>& args,
                                  const std::vector<std::string>& unset = {},
-                                 const std::string& input = "/dev/null") {
+                                 const std::string& input = "/dev/null",
+                                 const std::vector<std::string>& set = {}) {
   RunResult result;
   result.dir = scratchDirectory();
   std::vector<std::string> argv = {GALILEAN_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
-  spawnAndWait(result, std::move(argv), environmentWithout(unset), input, true);
+  spawnAndWait(result, std::move(argv), environmentWithout(unset, set, result.dir), input, true);
   return result;
 }
 

@@ -300,6 +300,7 @@ bool OutputFile::open(const std::string& path, std::string& error) {
   }
   // A name no one else uses, beside the target so that rename(2) is atomic.
   int cause = 0;
+  const EndingSignalsHeld held;  // until the new file is remembered for the handlers
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
     temp_ = temporaryBeside(target_, attempt);
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

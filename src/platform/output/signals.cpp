@@ -28,24 +28,6 @@ constexpr std::size_t kLongestPath = 4096;
 char gTemporaries[kSlots][kLongestPath];
 volatile std::sig_atomic_t gUsed[kSlots] = {};
 
-// The ending signals blocked while the table changes, so that a handler never
-// sees half a name.
-class BlockEndingSignals {
- public:
-  BlockEndingSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int s : kEndingSignals) sigaddset(&set, s);
-    ::pthread_sigmask(SIG_BLOCK, &set, &saved_);
-  }
-  ~BlockEndingSignals() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-  BlockEndingSignals(const BlockEndingSignals&) = delete;
-  BlockEndingSignals& operator=(const BlockEndingSignals&) = delete;
-
- private:
-  sigset_t saved_;
-};
-
 extern "C" void noteEndingSignal(int signal) {
   const int savedErrno = errno;
   if (gEndingSignal != 0) {
@@ -66,6 +48,15 @@ extern "C" void removeTemporariesAndDie(int signal) {
 }  // namespace
 
 int pendingEndingSignal() { return gEndingSignal; }
+
+EndingSignalsHeld::EndingSignalsHeld() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kEndingSignals) sigaddset(&set, s);
+  ::pthread_sigmask(SIG_BLOCK, &set, &saved_);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
 
 void setPendingEndingSignal(int signal) { gEndingSignal = signal; }
 
@@ -101,7 +92,7 @@ void catchEndingSignals(OnEndingSignal answer) {
 
 int rememberTemporary(const char* path) {
   if (std::strlen(path) >= kLongestPath) return -1;
-  BlockEndingSignals blocked;
+  EndingSignalsHeld held;
   for (int slot = 0; slot < kSlots; ++slot) {
     if (gUsed[slot]) continue;
     std::strcpy(gTemporaries[slot], path);
@@ -113,7 +104,7 @@ int rememberTemporary(const char* path) {
 
 void forgetTemporary(int slot) {
   if (slot < 0 || slot >= kSlots) return;
-  BlockEndingSignals blocked;
+  EndingSignalsHeld held;
   gUsed[slot] = 0;
 }
 

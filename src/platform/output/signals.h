@@ -4,6 +4,8 @@
 // behind.
 #pragma once
 
+#include <signal.h>
+
 namespace galilean::platform {
 
 // 0 while no ending signal has been caught, else its number.  Safe to read at
@@ -31,6 +33,19 @@ enum class OnEndingSignal {
 };
 // Installs the handlers for the ending signals that were not ignored at start.
 void catchEndingSignals(OnEndingSignal answer);
+
+// The ending signals held back while it lives (a temporary file is made and
+// remembered under it, so that no signal comes between the two).
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};
 
 // The temporary files that a handler removes before the program ends: each
 // OutputFile names its own while it exists.  Async-signal-safe to remove;

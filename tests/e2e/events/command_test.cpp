@@ -121,12 +121,14 @@ TEST(EventsCommand, AFullDiskIsAFailure) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP();
   const auto dir = scratchDirectory();
   const std::string command =
-      std::string("'") + GALILEAN_BINARY +
-      "' events --theory classic --from 2016-01-01 --days 300 >/dev/full 2>'" +
+      "XDG_CONFIG_HOME='" + dir.string() + "' '" + GALILEAN_BINARY +
+      "' events --theory classic --from 2016-01-01 --days 300 --tz UTC >/dev/full 2>'" +
       (dir / "err.txt").string() + "'";
   const int status = std::system(command.c_str());
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(readFile(dir / "err.txt"), "galilean: cannot write the standard output\n");
+  EXPECT_EQ(readFile(dir / "err.txt"),
+            "galilean: no site (--site or the setting site): the times are geocentric and "
+            "include daytime events\ngalilean: cannot write the standard output\n");
 }
 
 // The first and last minutes the range's message names are within it.

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -69,7 +70,7 @@ TEST(PictureCommands, EachFormatIsAValidFileAndNothingElseIsLeft) {
     const RunResult r = runGalileanWith(with(c.command, {"--output", c.file}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, std::string("galilean: wrote ") + c.file + "\n");
     EXPECT_EQ(filesIn(r.dir), std::vector<std::string>{c.file});
     const fs::path path = r.dir / c.file;
     const std::string bytes = readFile(path);
@@ -178,7 +179,7 @@ TEST(PictureCommands, BadInputIsOneLineStatusTwoAndNoFile) {
   } cases[] = {
       {with(kChart, {"--tz", "Mars/Olympus_Mons"}), "Mars/Olympus_Mons"},
       {{"chart", "--from", "2027-02-30"}, "2027-02-30"},
-      {{"view", "--at", "tomorrow"}, "tomorrow"},
+      {{"view", "--at", "next week"}, "next week"},
       {{"chart", "--days", "0"}, "--days"},
       {{"chart", "--days", "63"}, "63"},
       {{"chart", "--days", "2.5"}, "2.5"},
@@ -258,6 +259,37 @@ TEST(PictureCommands, AFailedWriteIsStatusOne) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "galilean: cannot write /dev/full: No space left on device\n");
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// With a site among the settings the chart shades the dark hours: a column
+// near the east edge, clear of the curves, is pale blue for the night's hours
+// (from 17:30 to 08:00 at Paris in December, at most -6 degrees), white
+// without a site.
+TEST(PictureCommands, AChartShadesTheSitesDarkHours) {
+  const auto bluish = [](const RunResult& r) {
+    const PngImage png = readPng((r.dir / "c.png").string());
+    EXPECT_TRUE(png.ok()) << png.error;
+    int count = 0;
+    for (int y = 0; png.ok() && y < png.height; ++y) {
+      const auto p = png.at(115, y);
+      count += p[2] > p[0] + 8 && p[0] > 150;
+    }
+    return count;
+  };
+  const auto chart = [](const std::string& settings) {
+    const fs::path config = scratchDirectory() / "config";
+    fs::create_directories(config / "galilean");
+    std::ofstream(config / "galilean" / "galilean.conf") << settings;
+    return runGalileanWith({"chart", "--from", "2026-12-25T12:00", "--days", "1", "--tz",
+                            "Europe/Paris", "--width", "700", "--output", "c.png"},
+                           {}, "/dev/null", {"XDG_CONFIG_HOME=" + config.string()});
+  };
+  const RunResult paris = chart("site = 48.853,2.349,35\n"), nowhere = chart("");
+  ASSERT_EQ(paris.status, 0) << paris.err;
+  ASSERT_EQ(nowhere.status, 0) << nowhere.err;
+  // 14.5 hours of 24 in a plot about 820 pixels high.
+  EXPECT_NEAR(bluish(paris), 14.5 / 24 * 818, 25);
+  EXPECT_EQ(bluish(nowhere), 0);
 }
 
 }  // namespace

@@ -172,7 +172,8 @@ class TheoryRange : public ::testing::TestWithParam<RangeCase> {};
 
 // A run of the modern theory ends at its first step beyond the theory's
 // range, before that step is shown, with one line naming the step, the
-// range and --theory classic; what was printed before stays.  The
+// range and --theory classic, on standard error and on the screen until a
+// key; what was printed before stays.  The
 // program's own classic theory runs on past its nominal years.
 TEST_P(TheoryRange, EndsAtTheFirstStepBeyondIt) {
   const RangeCase& c = GetParam();
@@ -186,8 +187,18 @@ TEST_P(TheoryRange, EndsAtTheFirstStepBeyondIt) {
             std::string("galilean: the run's step at ") + c.stepReported +
                 " is beyond the modern theory's range, 1130-03-29T11:32Z to 2762-09-26T15:21Z; "
                 "--theory classic covers -9998-01-01 to 9998-12-31\n");
-  // No numbers of the step beyond: the last screen is the one before it.
-  EXPECT_EQ(r.screenText.find(c.stepReported), std::string::npos);
+  // The last screen is the message, as the program shows its others (until a
+  // key), not the numbers of the step beyond.
+  std::string screen;
+  for (char ch : r.screenText) {
+    if (ch != '\n') screen += ch;
+  }
+  EXPECT_NE(screen.find(std::string("the run's step at ") + c.stepReported +
+                        " is beyond the modern theory's range"),
+            std::string::npos)
+      << r.screenText;
+  EXPECT_NE(screen.find("Press any key."), std::string::npos);
+  EXPECT_EQ(screen.find("{C  M}"), std::string::npos);  // the run screen's key line is gone
   const bool printerWasOn = c.keys.find('P') != std::string::npos;
   EXPECT_EQ(r.printer.starts_with("Predictions for the Phenomena"), printerWasOn) << r.printer;
 }

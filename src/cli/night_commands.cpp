@@ -1,0 +1,374 @@
+#include "cli/night_commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "almanac/theories.h"
+#include "cli/events_command.h"
+#include "cli/kit.h"
+#include "cli/observer_options.h"
+#include "observer/night.h"
+#include "observer/red_spot.h"
+#include "report/formats.h"
+#include "sky/modern_theory.h"
+
+namespace galilean::cli {
+
+namespace {
+
+constexpr std::int64_t kDay = 86400;
+
+std::string clock(std::int64_t utc, const civil::Zone& zone, bool seconds = false) {
+  const civil::Offset offset = zone.offsetAt(utc);
+  const civil::DateTime d = civil::dateTimeOf(utc + offset.seconds);
+  char buffer[32];
+  if (seconds) {
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d %s", d.hour, d.minute, d.second,
+                  offset.abbreviation.c_str());
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d %s", d.hour, d.minute,
+                  offset.abbreviation.c_str());
+  }
+  return buffer;
+}
+
+std::int64_t utcOf(theory::Instant t) { return civil::secondsOf(t); }
+
+const char* weekday(int d) {
+  static const char* const names[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                      "Thursday", "Friday", "Saturday"};
+  return names[d];
+}
+
+// The moons at an instant as a line of text, east on the left as the eye
+// sees the sky, and their distances.
+std::string moonLine(const theory::Theory& theory, theory::Instant t, const civil::Zone& zone) {
+  const theory::Configuration c = theory.at(t);
+  constexpr int kHalf = 30;  // columns each side: 30 radii
+  std::string line(2 * kHalf + 1, ' ');
+  line[kHalf] = 'O';
+  std::string distances;
+  for (int m = 1; m <= 4; ++m) {
+    const auto& moon = c.moon[static_cast<std::size_t>(m)];
+    int column = kHalf + static_cast<int>(std::lround(std::clamp(moon.X, -29.0, 29.0)));
+    // Two moons in one column: the later one beside it, away from the planet.
+    const int away = moon.X < 0 ? -1 : 1;
+    while (column > 0 && column < 2 * kHalf &&
+           (column == kHalf || line[static_cast<std::size_t>(column)] != ' '))
+      column += away;
+    const bool hidden = moon.state == theory::state::kOccultation ||
+                        moon.state == theory::state::kEclipse ||
+                        moon.state == theory::state::kOccultationAndEclipse;
+    if (!hidden) line[static_cast<std::size_t>(column)] = "0IEGC"[m];
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%s %.1f %s%s", distances.empty() ? "" : ", ",
+                  report::satelliteName(m), std::fabs(moon.X), moon.X < 0 ? "E" : "W",
+                  hidden ? " (hidden)" : "");
+    distances += text;
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return "The moons at " + clock(utcOf(t), zone) + " (east left, in Jupiter radii):\n  E " + line +
+         "\n  " + distances + "\n";
+}
+
+struct TonightOptions {
+  std::string date, at, moons, kinds, format = "text", output = "-";
+  ObserverOptions observer;
+  bool all = false;
+};
+
+// "2027-01-05 21:30:00 CET"
+std::string describeInstant(std::int64_t utc, const civil::Zone& zone) {
+  const civil::LocalTime local = civil::localTime(utc, zone);
+  return civil::isoDate(local.date) + " " + civil::clockTime(local.date) + " " +
+         local.offset.abbreviation;
+}
+
+int runTonight(const TonightOptions& o, const CLI::App& app) {
+  {
+    const Observer ob = resolveObserver(app, o.observer);
+    almanac::Request request = requestFor(ob);
+    const civil::Zone& zone = ob.zone;
+    if (!ob.site)
+      throw BadInput{"no site: give --site LAT,LON[,HEIGHT_M] or galilean config set site ..."};
+    // The evening's date: --date, else the night now in progress or coming.
+    std::int64_t now = civil::secondsNow();
+    if (app.count("--at")) now = utcOf(whenOption("--at", o.at, zone));
+    civil::DateTime evening = civil::localTime(now, zone).date;
+    if (app.count("--date"))
+      evening = civil::localTime(utcOf(whenOption("--date", o.date, zone)), zone).date;
+    const auto noonOf = [&](const civil::DateTime& d) {
+      return zone.utcOfLocal(*civil::secondsAtDate(d.year, d.month, d.day) + kDay / 2);
+    };
+    const observer::Limits limits{ob.minAltitude, ob.maxSunAltitude};
+    std::int64_t from = noonOf(evening);
+    if (!app.count("--date") && now < from) {
+      // Before noon: the night that began yesterday, unless its sun has risen.
+      const std::int64_t before = from - kDay;
+      const auto previous =
+          observer::nightAt(*ob.site, civil::instantOf(before), civil::instantOf(from), limits);
+      if (!previous.sunrise || now < utcOf(*previous.sunrise)) {
+        from = before;
+        evening = civil::dateTimeOf(from + zone.offsetAt(from).seconds);
+      }
+    }
+    const std::int64_t to = noonOf(civil::dateTimeOf(from + zone.offsetAt(from).seconds + kDay));
+    request.from = civil::instantOf(from);
+    request.until = civil::instantOf(to);
+    request.all = o.all;
+    const report::Format format = *report::formatNamed(o.format);
+    const almanac::MadeTheory made = theoryOption(ob.theory);
+    selectionOf(o.moons, o.kinds, ob, made.geometry != nullptr, request);
+    const theory::Theory& theory = *made.theory;
+    // The whole night checked, though only its dark span is listed.
+    (void)orThrow(almanac::Almanac::plan(made, request));
+    const observer::Night night = observer::nightAt(*ob.site, request.from, request.until, limits);
+
+    Output output(o.output);
+    std::ostream& out = output.stream();
+    std::ostringstream table;
+    if (night.darkFrom) {
+      almanac::Request span = request;
+      span.from = *night.darkFrom;
+      span.until = *night.darkUntil;
+      const almanac::Almanac almanac = orThrow(almanac::Almanac::plan(made, span));
+      report::Heading heading = report::headingOf(span, theory, ob.zoneChosen);
+      heading.withinNight = true;
+      const auto writer = report::makeWriter(format, heading, table);
+      almanac.run([&](const almanac::Entry& e) { writer->add(e); }, {},
+                  [&](const almanac::Entry& e) { writer->leftOut(e); });
+      writer->finish();
+    }
+
+    struct Item {
+      const char* label;
+      const char* json;
+      observer::Time t;
+    };
+    const std::vector<Item> items = {
+        {"sunset", "sunset", night.sunset},
+        {"nautical dusk", "nautical_dusk", night.nauticalDusk},
+        {"astronomical dusk", "astronomical_dusk", night.astronomicalDusk},
+        {"astronomical dawn", "astronomical_dawn", night.astronomicalDawn},
+        {"nautical dawn", "nautical_dawn", night.nauticalDawn},
+        {"sunrise", "sunrise", night.sunrise},
+        {"Jupiter rises", "jupiter_rise", night.jupiterRise},
+        {"Jupiter culminates", "jupiter_culmination", night.jupiterCulmination},
+        {"Jupiter sets", "jupiter_set", night.jupiterSet},
+    };
+    if (format == report::Format::Json) {
+      out << "{\n";
+      for (const Item& i : items) {
+        out << "  \"" << i.json << "\": ";
+        if (i.t) {
+          const std::int64_t u = utcOf(*i.t);
+          out << "\"" << civil::isoLocal(u, zone.offsetAt(u)) << "\",\n";
+        } else {
+          out << "null,\n";
+        }
+      }
+      char altitude[32];
+      std::snprintf(altitude, sizeof altitude, "%.2f", night.jupiterMaxAltitudeDegrees);
+      out << "  \"jupiter_max_altitude_deg\": " << altitude << ",\n  \"events\": ";
+      std::string events = night.darkFrom ? table.str() : std::string("[]\n");
+      while (!events.empty() && events.back() == '\n') events.pop_back();
+      out << events << "\n}\n";
+    } else if (format != report::Format::Text) {
+      out << table.str();
+    } else {
+      out << "The night of " << civil::isoDate(evening) << " " << weekday(evening.weekday) << " at "
+          << report::describeSite(*ob.site) << ", times in " << zone.name() << "\n\n";
+      std::vector<Item> sorted;
+      for (const Item& i : items) {
+        if (i.t) sorted.push_back(i);
+      }
+      std::sort(sorted.begin(), sorted.end(),
+                [](const Item& a, const Item& b) { return a.t->dayCount < b.t->dayCount; });
+      for (const Item& i : sorted) {
+        char line[96];
+        std::snprintf(line, sizeof line, "  %-20s %s", i.label, clock(utcOf(*i.t), zone).c_str());
+        std::string text = line;
+        if (std::string(i.json) == "jupiter_culmination") {
+          std::snprintf(line, sizeof line, "  altitude %.1f deg", night.jupiterMaxAltitudeDegrees);
+          text += line;
+        }
+        out << text << "\n";
+      }
+      for (const Item& i : items) {
+        if (!i.t) out << "  no " << (i.label[0] == 'J' ? i.json : i.label) << " this night\n";
+      }
+      char limit[96];
+      std::snprintf(limit, sizeof limit, "Jupiter at least %.1f deg up, the Sun at most %.1f deg",
+                    ob.minAltitude, ob.maxSunAltitude);
+      if (!night.darkFrom) {
+        out << "\n" << limit << ": not this night.\n";
+      } else {
+        out << "\n"
+            << limit << ": " << clock(utcOf(*night.darkFrom), zone) << " to "
+            << clock(utcOf(*night.darkUntil), zone) << "\n\n";
+        out << table.str() << "\n";
+        out << moonLine(theory, {(night.darkFrom->dayCount + night.darkUntil->dayCount) / 2}, zone);
+      }
+    }
+    return output.finish();
+  }
+}
+
+struct NowOptions {
+  std::string at;
+  ObserverOptions observer;
+};
+
+int runNow(const NowOptions& o, const CLI::App& app) {
+  {
+    const Observer ob = resolveObserver(app, o.observer);
+    const civil::Zone& zone = ob.zone;
+    theory::Instant at = civil::instantOf(civil::secondsNow());
+    if (app.count("--at")) at = whenOption("--at", o.at, zone);
+    const almanac::MadeTheory made = theoryOption(ob.theory);
+    const theory::Theory* theory = made.theory.get();
+    const theory::Instant ahead{at.dayCount + 2};
+    if (const auto outside = almanac::outsideRange(*theory, at, ahead, "the instant"))
+      throw BadInput{*outside};
+    std::ostringstream out;
+    out << "Now: " << describeInstant(utcOf(at), zone) << "\n";
+    if (ob.site) {
+      observer::SkyAtSite sky(*ob.site);
+      const auto a = sky.at(at);
+      if (!a) throw BadInput{"--site: altitudes need dates after 4713 BC"};
+      char line[160];
+      std::snprintf(line, sizeof line, "Jupiter %.1f deg %s the horizon, the Sun %.1f deg\n",
+                    std::fabs(a->jupiterDegrees), a->jupiterDegrees < 0 ? "below" : "above",
+                    a->sunDegrees);
+      out << line;
+    }
+    // Each phenomenon on now ends at its first end in the next two days.
+    std::vector<events::Event> ends, coming;
+    events::findEvents(*theory, at, ahead, {}, [&](const events::Event& e) {
+      if (coming.size() < 3) coming.push_back(e);
+      if (e.edge == events::Edge::End) ends.push_back(e);
+    });
+    const auto until = [&](int moon, events::Kind kind) -> std::string {
+      for (const events::Event& e : ends) {
+        if (e.moon == moon && e.kind == kind)
+          return " until " + clock(utcOf(e.instant), zone, true);
+      }
+      return {};
+    };
+    const theory::Configuration c = theory->at(at);
+    out << "\n";
+    for (int m = 1; m <= 4; ++m) {
+      const auto& moon = c.moon[static_cast<std::size_t>(m)];
+      char line[96];
+      std::snprintf(line, sizeof line, "  %-9s %5.2f %s", report::satelliteName(m),
+                    std::fabs(moon.X), moon.X < 0 ? "E" : "W");
+      std::string text = line;
+      std::vector<std::string> states;
+      for (events::Kind kind : {events::Kind::Transit, events::Kind::Shadow,
+                                events::Kind::Occultation, events::Kind::Eclipse}) {
+        if (events::marginOf(moon, kind) < 0) {
+          static const char* const words[] = {"in transit", "its shadow on the disk",
+                                              "behind the disk", "eclipsed"};
+          states.push_back(words[static_cast<int>(kind)] + until(m, kind));
+        }
+      }
+      for (std::size_t i = 0; i < states.size(); ++i) text += (i ? "; " : "   ") + states[i];
+      out << text << "\n";
+    }
+    if (const sky::ModernTheory* modern = made.geometry) {
+      const double h = observer::redSpotHourAngle(*modern, ob.spot, at);
+      const auto next = observer::redSpotTransits(*modern, ob.spot, at, {at.dayCount + 1});
+      char line[160];
+      if (std::fabs(h) < 90) {
+        std::snprintf(line, sizeof line, "\nGreat Red Spot: on the disk, %.0f deg %s the meridian",
+                      std::fabs(h), h > 0 ? "east of" : "west of");
+      } else {
+        std::snprintf(line, sizeof line, "\nGreat Red Spot: on the far side");
+      }
+      out << line;
+      if (!next.empty()) out << "; next transit " << clock(utcOf(next.front()), zone, true);
+      out << "\n";
+    }
+    out << "\nNext events:\n";
+    for (const events::Event& e : coming) {
+      char line[128];
+      std::snprintf(line, sizeof line, "  %s  %-8s  %s %s%s\n",
+                    (civil::isoDate(civil::dateTimeOf(utcOf(e.instant) +
+                                                      zone.offsetAt(utcOf(e.instant)).seconds)) +
+                     " " + clock(utcOf(e.instant), zone, true))
+                        .c_str(),
+                    report::shortCode(e).c_str(), report::satelliteName(e.moon),
+                    report::eventWords(e.kind, e.edge).c_str(), e.observable ? "" : " (hidden)");
+      out << line;
+    }
+    Output output("-");
+    output.stream() << out.str();
+    return output.finish();
+  }
+}
+
+constexpr const char* kFooter =
+    "Exit status: 0 done; 1 the output could not be written to the end;\n"
+    "2 a bad command line or settings file.";
+
+}  // namespace
+
+void addTonightCommand(CLI::App& app, Action& action) {
+  CLI::App* sub = app.add_subcommand("tonight", "the coming night at the site: what to see");
+  setManners(*sub,
+             "usage: galilean tonight [--date DATE] [--at WHEN] [--site LAT,LON[,HEIGHT_M]]\n"
+             "                        [--tz ZONE] [--min-altitude DEG] [--max-sun-altitude DEG]\n"
+             "                        [--moons LIST] [--kinds LIST] [--all]\n"
+             "                        [--format text|csv|json|ics] [--output FILE]\n"
+             "\n"
+             "The coming night at the site: sunset, twilight and sunrise, Jupiter's rising,\n"
+             "culmination and setting, and the events one can see while Jupiter is up in a\n"
+             "dark sky, with the moons' places in the middle of that span.",
+             kFooter);
+  sub->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  auto o = std::make_shared<TonightOptions>();
+  sub->add_option("--date", o->date,
+                  "the night that starts on this evening (default: the "
+                  "night in progress, or the coming one)")
+      ->type_name("DATE");
+  sub->add_option("--at", o->at, "take this instant as now (default: now)")->type_name("WHEN");
+  sub->add_option("--moons", o->moons, "satellites, as for events")->type_name("LIST");
+  sub->add_option("--kinds", o->kinds, "kinds of events, as for events")->type_name("LIST");
+  sub->add_flag("--all", o->all, "list every event, hidden and invisible ones marked")
+      ->disable_flag_override();
+  sub->add_option("--format", o->format, "text (default), csv, json or ics")
+      ->type_name("FORMAT")
+      ->check(CLI::IsMember({"text", "csv", "json", "ics"}).name("FORMAT"));
+  sub->add_option("--output", o->output, "where it goes (default, or -: standard output)")
+      ->type_name("FILE");
+  addObserverOptions(*sub, o->observer);
+  sub->callback([&action, o, sub]() {
+    action = [o, sub]() {
+      return runCommand("galilean tonight", [&] { return runTonight(*o, *sub); });
+    };
+  });
+}
+
+void addNowCommand(CLI::App& app, Action& action) {
+  CLI::App* sub = app.add_subcommand("now", "the moons at this instant and what comes next");
+  setManners(*sub,
+             "usage: galilean now [--at WHEN] [--site LAT,LON[,HEIGHT_M]] [--tz ZONE]\n"
+             "\n"
+             "Each moon's place, what is on the disk or hidden and until when, the Great\n"
+             "Red Spot, and the next three events; with a site, Jupiter's altitude.",
+             kFooter);
+  sub->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  auto o = std::make_shared<NowOptions>();
+  sub->add_option("--at", o->at, "the instant (default: now)")->type_name("WHEN");
+  addObserverOptions(*sub, o->observer);
+  sub->callback([&action, o, sub]() {
+    action = [o, sub]() { return runCommand("galilean now", [&] { return runNow(*o, *sub); }); };
+  });
+}
+
+}  // namespace galilean::cli

@@ -65,7 +65,7 @@ constexpr std::size_t kFactors = 6;
 struct CompactTerm {
   std::array<std::uint8_t, kFactors> argument{};
   std::array<std::uint8_t, kFactors> multiple{};
-  std::array<double, kFactors> sign{};
+  std::array<std::int8_t, kFactors> sign{};
   int power = 0;
   double frequency = 0;
   std::array<double, 6> cs{};
@@ -90,7 +90,7 @@ const std::array<CompactMoon, 4>& compactTerms() {
           if (n == kFactors) std::abort();
           c.argument[n] = static_cast<std::uint8_t>(j);
           c.multiple[n] = static_cast<std::uint8_t>(std::abs(t.k[j]));
-          c.sign[n] = t.k[j] > 0 ? 1 : -1;
+          c.sign[n] = static_cast<std::int8_t>(t.k[j] > 0 ? 1 : -1);
           c.frequency += t.k[j] * jup365::kArguments[j][1];
           ++n;
         }

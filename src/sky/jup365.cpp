@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "sky/fast_sincos.h"
@@ -57,10 +58,7 @@ const Powers& cachedPowersAt(double julianDay) {
   return cached;
 }
 
-// A term with its arguments' non-zero multiples listed (padded with the
-// multiple 0 of argument 0, exp(0) = 1, so that every term takes the same
-// number of factors and the loop over them runs without a branch to
-// mispredict), and its frequency.
+// A term with its arguments' non-zero multiples listed, and its frequency.
 constexpr std::size_t kFactors = 6;
 struct CompactTerm {
   std::array<std::uint8_t, kFactors> argument{};
@@ -71,7 +69,10 @@ struct CompactTerm {
   std::array<double, 6> cs{};
 };
 
-using CompactMoon = std::vector<CompactTerm>;
+// A moon's terms grouped by their number of factors (1 to kFactors), so
+// that each group's products take exactly as many multiplications as they
+// need, in loops of fixed length.
+using CompactMoon = std::array<std::vector<CompactTerm>, kFactors + 1>;
 
 const std::array<CompactMoon, 4>& compactTerms() {
   static const std::array<CompactMoon, 4> terms = [] {
@@ -96,12 +97,26 @@ const std::array<CompactMoon, 4>& compactTerms() {
         }
         c.power = t.power;
         c.cs = t.cs;
-        out[moon].push_back(c);
+        out[moon][n].push_back(c);
       }
     }
     return out;
   }();
   return terms;
+}
+
+// exp(i theta) of each term of a group of N factors, handed to `add`.
+template <std::size_t N, typename Add>
+void sumGroup(const std::vector<CompactTerm>& group, const Powers& powers, const Add& add) {
+  for (const CompactTerm& term : group) {
+    Complex e;
+    for (std::size_t n = 0; n < N; ++n) {
+      const Complex p = powers[term.argument[n]][term.multiple[n]];
+      e = n == 0 ? Complex{p.re, term.sign[n] * p.im}
+                 : times(e, Complex{p.re, term.sign[n] * p.im});
+    }
+    add(term, e);
+  }
 }
 
 Vec3 along(const std::array<double, 3>& rtn, Vec3 r, Vec3 t, Vec3 n) {
@@ -154,15 +169,7 @@ MoonState correctedToJup365(int moon, double julianDay, const MoonState& l12) {
   }
 
   const Powers& powers = cachedPowersAt(julianDay);
-  for (const CompactTerm& term : compactTerms()[static_cast<std::size_t>(moon - 1)]) {
-    // The product of the six factors as a tree (depth three, not six): the
-    // terms' chains of multiplications overlap better.
-    std::array<Complex, kFactors> f;
-    for (std::size_t n = 0; n < kFactors; ++n) {
-      const Complex p = powers[term.argument[n]][term.multiple[n]];
-      f[n] = Complex{p.re, term.sign[n] * p.im};
-    }
-    const Complex e = times(times(f[0], f[1]), times(times(f[2], f[3]), times(f[4], f[5])));
+  const auto add = [&](const CompactTerm& term, Complex e) {
     const double frequency = term.frequency;
     // x^power and its rate (powers 0 to 2).
     const double drift = term.power == 0 ? 1 : term.power == 1 ? x : x * x;
@@ -173,7 +180,12 @@ MoonState correctedToJup365(int moon, double julianDay, const MoonState& l12) {
       value[c] += drift * wave;
       rate[c] += driftRate * wave + drift * frequency * (b * e.re - a * e.im);
     }
+  };
+  const CompactMoon& groups = compactTerms()[static_cast<std::size_t>(moon - 1)];
+  [&]<std::size_t... N>(std::index_sequence<N...>) {
+    (sumGroup<N + 1>(groups[N + 1], powers, add), ...);
   }
+  (std::make_index_sequence<kFactors>{});
 
   // L1.2's orbital frame and the rate at which it turns.
   const Vec3 r = l12.positionAU, v = l12.velocityAUPerDay;

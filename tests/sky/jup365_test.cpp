@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -81,6 +82,49 @@ TEST(Jup365, WithinTenKmRmsAndThirtyKmOnTheEpochsKeptOut) {
     EXPECT_LT(std::sqrt(sum / count), moon == 4 ? 11 : 10) << names[moon - 1];
     EXPECT_LT(worst, 30) << names[moon - 1];
     EXPECT_EQ(worseThanL12, 0) << names[moon - 1];
+  }
+}
+
+// Between the epochs, against arcs integrated from JPL's states (a
+// reference good to some 6 km, its two halves meeting within 12 km): what
+// the epochs alone cannot show, a term fitted in place of its alias one
+// sampling frequency away.
+TEST(Jup365, BetweenTheEpochsAgainstIntegratedArcs) {
+  std::ifstream in(std::string(GALILEAN_TEST_DATA) + "/jpl/arcs.csv");
+  ASSERT_TRUE(in);
+  const char* names[] = {"Io", "Europa", "Ganymede", "Callisto"};
+  const ModernTheory corrected;
+  const ModernTheory plain(ModernTheory::Moons::L12);
+  std::array<double, 5> sum{}, worst{}, sumL12{};
+  std::array<int, 5> count{};
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#' || line.rfind("jd_tdb", 0) == 0) continue;
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream f(line);
+    double jd = 0;
+    std::string name;
+    Vec3 km;
+    f >> jd >> name >> km.x >> km.y >> km.z;
+    int moon = 1;
+    while (moon <= 4 && name != names[moon - 1]) ++moon;
+    ASSERT_LE(moon, 4) << line;
+    const auto m = static_cast<std::size_t>(moon);
+    const double error =
+        galilean::sky::norm(kAuKm * corrected.jovicentric(moon, jd).positionAU - km);
+    const double l12 = galilean::sky::norm(kAuKm * plain.jovicentric(moon, jd).positionAU - km);
+    sum[m] += error * error;
+    sumL12[m] += l12 * l12;
+    worst[m] = std::max(worst[m], error);
+    ++count[m];
+  }
+  for (std::size_t m = 1; m <= 4; ++m) {
+    ASSERT_GT(count[m], 400) << names[m - 1];
+    const double rms = std::sqrt(sum[m] / count[m]);
+    // Callisto's correction leaves 12 km RMS and up to 40 km between the
+    // epochs; the others stay within 10 km RMS and 30 km.
+    EXPECT_LT(rms, m == 4 ? 15 : 10) << names[m - 1];
+    EXPECT_LT(worst[m], m == 4 ? 45 : 30) << names[m - 1];
+    EXPECT_LT(rms, std::sqrt(sumL12[m] / count[m]) / 8) << names[m - 1];
   }
 }
 

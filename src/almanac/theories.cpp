@@ -17,8 +17,16 @@ MadeTheory made() {
   return MadeTheory{std::move(theory), geometry};
 }
 
+MadeTheory plainL12() {
+  auto theory = std::make_unique<sky::ModernTheory>(sky::ModernTheory::Moons::L12);
+  const sky::ModernTheory* geometry = theory.get();
+  return MadeTheory{std::move(theory), geometry};
+}
+
 constexpr TheoryEntry kTheories[] = {
-    {"modern", "modern (default; years 1130 to 2762)", made<sky::ModernTheory>},
+    {"modern", "modern (default; years 1130 to 2762: L1.2 corrected to JPL's ephemeris jup365)",
+     made<sky::ModernTheory>},
+    {"l1.2", "l1.2 (the same without the correction, what planetarium programs compute)", plainL12},
     {"classic", "classic, the theory of the interactive program (years -9998 to 9998)",
      made<ephemeris::ClassicTheory>},
 };

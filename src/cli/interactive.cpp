@@ -39,7 +39,7 @@ constexpr const char* kCommand = "galilean";
 constexpr const char* kSynopsis =
     "usage: galilean [--window | --terminal | --headless] [--printer PATH] [--pace N]\n"
     "                [--keys SCRIPT | --keys-file FILE] [--trace FILE] [--trace-limit SIZE]\n"
-    "                [--screen-text FILE] [--screenshot FILE.png] [--theory classic|modern]\n"
+    "                [--screen-text FILE] [--screenshot FILE.png] [--theory classic|modern|l1.2]\n"
     "                [-h | --help] [-V | --version]\n"
     "\n"
     "Predicts and animates the phenomena of Jupiter's four Galilean satellites.";
@@ -574,8 +574,9 @@ void addInteractiveProgram(CLI::App& app, Action& action) {
   given->screenshotOption =
       value("--screenshot", given->screenshot, "FILE.png", "write the last screen as a PNG");
   given->theoryOption = value("--theory", given->theory, "NAME",
-                              "classic (default; the program's own theory) or modern (years "
-                              "1130 to 2762; a step beyond them ends the run with status 2)");
+                              "classic (default; the program's own theory), modern (years 1130 "
+                              "to 2762, L1.2 corrected to JPL's jup365; a step beyond them ends "
+                              "the run with status 2) or l1.2 (the same without the correction)");
 
   action = [given]() -> int {
     Settings settings;

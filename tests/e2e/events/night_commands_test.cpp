@@ -305,8 +305,8 @@ TEST(EventsText, WithASiteTheTableGoesByNight) {
   for (const char* hm : {"16:58", "08:43", "18:54", "06:47", "21:23", "11:35"})
     EXPECT_NE(tonight.out.find(std::string(hm) + " CET"), std::string::npos) << hm;
   // The 02:11 shadow ingress of the 26th is the night of the 25th.
-  EXPECT_LT(night, r.out.find("02:11:19 CET    I   Io        shadow ingress"));
-  EXPECT_LT(r.out.find("02:11:19 CET"), r.out.find("2026-12-26 Saturday night"));
+  EXPECT_LT(night, r.out.find("02:11:15 CET    I   Io        shadow ingress"));
+  EXPECT_LT(r.out.find("02:11:15 CET"), r.out.find("2026-12-26 Saturday night"));
 }
 
 TEST(EventsWords, KindsWithBlanksAndWhenAsWords) {

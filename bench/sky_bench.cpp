@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "calendar/time_scales.h"
+#include "sky/jup365.h"
 #include "sky/l12.h"
 #include "sky/modern_theory.h"
 #include "sky/series_kernel.h"
@@ -24,6 +25,31 @@ void BM_ModernConfigurationStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ModernConfigurationStep);
+
+// The same with the moons of plain L1.2 (--theory l1.2): the cost of the
+// correction to jup365 is the difference.
+void BM_L12ConfigurationStep(benchmark::State& state) {
+  const ModernTheory theory(ModernTheory::Moons::L12);
+  double dayCount = 36524.5;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(theory.at(Instant{dayCount}));
+    dayCount = 10.0 / 1440 + dayCount;
+  }
+}
+BENCHMARK(BM_L12ConfigurationStep);
+
+// The correction alone, the four moons' terms at one instant.
+void BM_Jup365CorrectionFourMoons(benchmark::State& state) {
+  double julianDay = 2451545.0;
+  const galilean::sky::MoonState l12 = galilean::sky::l12Moon(1, julianDay);
+  for (auto _ : state) {
+    for (int moon = 1; moon <= 4; ++moon) {
+      benchmark::DoNotOptimize(galilean::sky::correctedToJup365(moon, julianDay, l12));
+    }
+    julianDay += 10.0 / 1440;
+  }
+}
+BENCHMARK(BM_Jup365CorrectionFourMoons);
 
 // Instants 37 days apart: every call a cold start of the Earth's and
 // Jupiter's interpolation (four nodes, each an eraEpv00 and an eraPlan94 call).

@@ -17,11 +17,18 @@ MadeTheory made() {
   return MadeTheory{std::move(theory), geometry};
 }
 
+MadeTheory plainL12() {
+  auto theory = std::make_unique<sky::ModernTheory>(sky::ModernTheory::Moons::L12);
+  const sky::ModernTheory* geometry = theory.get();
+  return MadeTheory{std::move(theory), geometry};
+}
+
 constexpr TheoryEntry kTheories[] = {
-    {"modern", "modern (default; years 1130 to 2762)", "years 1130 to 2762",
+    {"modern", "modern (default; years 1130 to 2762: L1.2 corrected to JPL's ephemeris jup365)",
      made<sky::ModernTheory>},
+    {"l1.2", "l1.2 (the same without the correction, what planetarium programs compute)", plainL12},
     {"classic", "classic, the theory of the interactive program (years -9998 to 9998)",
-     "years -9998 to 9998", made<ephemeris::ClassicTheory>},
+     made<ephemeris::ClassicTheory>},
 };
 
 // "a, b or c"
@@ -53,30 +60,41 @@ std::string theoriesHelp() {
   return listed(items);
 }
 
-std::string programTheoriesHelp() {
-  std::vector<std::string> items, others;
+// The program's own theory first, then the others in the registry's order.
+std::vector<const TheoryEntry*> programFirst() {
+  std::vector<const TheoryEntry*> entries;
   for (const TheoryEntry& entry : kTheories) {
-    const std::string name(entry.name);
-    if (entry.make().theory->runsPastRange()) {
-      items.push_back(name + " (default; the program's own theory)");
-    } else {
-      others.push_back(name + " (" + std::string(entry.years) +
-                       "; a step beyond them ends the run with status 2)");
-    }
+    if (entry.make().theory->runsPastRange())
+      entries.insert(entries.begin(), &entry);
+    else
+      entries.push_back(&entry);
   }
-  items.insert(items.end(), others.begin(), others.end());
-  return listed(items);
+  return entries;
 }
 
-std::string theoryChoices(bool sorted) {
-  std::vector<std::string> names;
-  if (sorted) {
-    names = theoryNames();
-  } else {
-    for (const TheoryEntry& entry : kTheories) names.emplace_back(entry.name);
+std::string programTheoriesHelp() {
+  std::vector<std::string> items;
+  for (const TheoryEntry* entry : programFirst()) {
+    std::string help(entry->help);
+    if (items.empty()) {
+      help = std::string(entry->name) + " (default; the program's own theory)";
+    } else if (const auto at = help.find("(default; "); at != std::string::npos) {
+      help.replace(at, 10, "(");
+    }
+    items.push_back(help);
   }
+  return listed(items) + "; a step beyond a theory's years ends the run with status 2";
+}
+
+std::string theoryChoices(bool programsFirst) {
   std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : "|") + name;
+  if (programsFirst) {
+    for (const TheoryEntry* entry : programFirst())
+      text += (text.empty() ? "" : "|") + std::string(entry->name);
+  } else {
+    for (const TheoryEntry& entry : kTheories)
+      text += (text.empty() ? "" : "|") + std::string(entry.name);
+  }
   return text;
 }
 

@@ -24,9 +24,8 @@ struct MadeTheory {
 };
 
 struct TheoryEntry {
-  std::string_view name;   // as --theory takes it
-  std::string_view help;   // "modern (default; years 1130 to 2762)", for the observer's commands
-  std::string_view years;  // "years 1130 to 2762", for the interactive program's help
+  std::string_view name;  // as --theory takes it
+  std::string_view help;  // "modern (default; years 1130 to 2762)": "default" is the first's
   MadeTheory (*make)();
 };
 
@@ -39,11 +38,11 @@ std::vector<std::string> theoryNames();
 // theory of ... (years ...)", for the observer's commands' --theory.
 std::string theoriesHelp();
 // The same for the interactive program, whose default is its own theory
-// (the one that runs past its range): "classic (default; the program's own
-// theory) or modern (years ...; a step beyond them ends the run with status 2)".
+// (the one that runs past its range), first: "classic (default; the
+// program's own theory) or modern (years ...); a step beyond ...".
 std::string programTheoriesHelp();
-// "modern|classic" (`sorted`: "classic|modern"), for the usage lines.
-std::string theoryChoices(bool sorted = false);
+// "modern|classic" (`programFirst`: "classic|modern"), for the usage lines.
+std::string theoryChoices(bool programFirst = false);
 
 Result<MadeTheory> makeTheory(std::string_view name);
 

@@ -5,6 +5,7 @@
 #include "cli/interactive.h"
 #include "cli/night_commands.h"
 #include "cli/picture_commands.h"
+#include "cli/positions_command.h"
 
 namespace galilean::cli {
 
@@ -19,6 +20,7 @@ void registerCommands(CLI::App& app, Action& action) {
   addTonightCommand(app, action);
   addNowCommand(app, action);
   addConfigCommand(app, action);
+  addPositionsCommand(app, action);
   // One command a run: a second name is an argument the first does not take.
   app.require_subcommand(0, 1);
 }

@@ -24,7 +24,7 @@ constexpr const char* kCommand = "galilean events";
 constexpr const char* kSynopsis =
     "usage: galilean events [--from WHEN] [--to WHEN | --days N] [--moons LIST] [--kinds LIST]\n"
     "                       [--site LAT,LON[,HEIGHT_M]] [--min-altitude DEG]\n"
-    "                       [--max-sun-altitude DEG] [--all] [--tz ZONE]\n"
+    "                       [--max-sun-altitude DEG] [--min-drop FRACTION] [--all] [--tz ZONE]\n"
     "                       [--format text|csv|json|ics] [--output FILE]\n"
     "                       [--theory {theories}] [--grs-longitude DEG]\n"
     "                       [--grs-epoch DATE] [--grs-drift DEG_PER_MONTH]\n"
@@ -38,7 +38,7 @@ constexpr const char* kFooter =
 
 struct Options {
   std::string from, to, moons, kinds, format = "text", output = "-";
-  std::string days;
+  std::string days, minDrop = "0.02";
   ObserverOptions observer;
   bool all = false;
 };
@@ -138,6 +138,10 @@ almanac::Request requestOf(const Options& o, const CLI::App& app, const Observer
   almanac::Request request = requestFor(ob);
   request.selection.moons = parseMoons(o.moons);
   parseKinds(o.kinds, ob, theory.geometry != nullptr, request);
+  const auto minDrop = parseNumber(o.minDrop);
+  if (!minDrop || *minDrop < 0 || *minDrop > 1)
+    throw BadInput{"--min-drop: '" + o.minDrop + "' is not a fraction of the light (0 to 1)"};
+  request.mutualKinds.minCombinedDrop = *minDrop;
   parseSpan(o, app, request);
   request.all = o.all;
   return request;
@@ -236,6 +240,9 @@ void addEventsCommand(CLI::App& app, Action& action) {
            "in front of another or in its shadow; the modern theory), mutual (both), grs (the "
            "Great Red Spot's transits of the central meridian; the modern theory) or all "
            "(default: the first four and grs)");
+  addValue(*sub, "--min-drop", o->minDrop, "FRACTION",
+           "leave out the mutual events whose drop of the two moons' combined light at maximum "
+           "is below this fraction (default 0.02; 0 lists them all)");
   sub->add_flag("--all", o->all, "list every event, hidden and invisible ones marked")
       ->disable_flag_override();
   addFormatOption(*sub, o->format, {"text", "csv", "json", "ics"},

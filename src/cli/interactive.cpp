@@ -40,7 +40,7 @@ constexpr const char* kCommand = "galilean";
 constexpr const char* kSynopsis =
     "usage: galilean [--window | --terminal | --headless] [--printer PATH] [--pace N]\n"
     "                [--keys SCRIPT | --keys-file FILE] [--trace FILE] [--trace-limit SIZE]\n"
-    "                [--screen-text FILE] [--screenshot FILE.png] [--theory {sorted-theories}]\n"
+    "                [--screen-text FILE] [--screenshot FILE.png] [--theory {program-theories}]\n"
     "                [-h | --help] [-V | --version]\n"
     "\n"
     "Predicts and animates the phenomena of Jupiter's four Galilean satellites.";

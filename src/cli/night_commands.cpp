@@ -200,7 +200,16 @@ int runTonight(const TonightOptions& o, const CLI::App& app) {
         out << text << "\n";
       }
       for (const Item& i : items) {
-        if (!i.t) out << "  no " << (i.label[0] == 'J' ? i.json : i.label) << " this night\n";
+        if (i.t) continue;
+        const std::string label = i.label;
+        if (label.rfind("Jupiter ", 0) == 0) {
+          // "Jupiter rises" -> "Jupiter does not rise this night"
+          std::string verb = label.substr(8);
+          verb.pop_back();
+          out << "  Jupiter does not " << verb << " this night\n";
+        } else {
+          out << "  no " << label << " this night\n";
+        }
       }
       char limit[96];
       std::snprintf(limit, sizeof limit, "Jupiter at least %.1f deg up, the Sun at most %.1f deg",
@@ -322,9 +331,9 @@ void addTonightCommand(CLI::App& app, Action& action) {
   CLI::App* sub = app.add_subcommand("tonight", "the coming night at the site: what to see");
   setManners(*sub,
              "usage: galilean tonight [--date DATE] [--at WHEN] [--site LAT,LON[,HEIGHT_M]]\n"
-             "                        [--tz ZONE] [--min-altitude DEG] [--max-sun-altitude DEG]\n"
-             "                        [--moons LIST] [--kinds LIST] [--all]\n"
-             "                        [--format text|csv|json|ics] [--output FILE]\n"
+             "                        [--tz ZONE] [--min-altitude DEG]\n"
+             "                        [--max-sun-altitude DEG] [--moons LIST] [--kinds LIST]\n"
+             "                        [--all] [--format text|csv|json|ics] [--output FILE]\n"
              "\n"
              "The coming night at the site: sunset, twilight and sunrise, Jupiter's rising,\n"
              "culmination and setting, and the events one can see while Jupiter is up in a\n"

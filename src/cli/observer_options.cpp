@@ -127,8 +127,8 @@ civil::Zone zoneFor(const std::string& given) {
 void addObserverOptions(CLI::App& sub, ObserverOptions& o) {
   addValue(sub, "--site", o.site, "LAT,LON[,HEIGHT_M]",
            "the observer's latitude and longitude in degrees (north and east positive) and "
-           "height in metres (default: the setting site): each event gets Jupiter's and the Sun's "
-           "altitude there, and only events one can see are listed");
+           "height in metres (default: the setting site; none: no site): each event gets Jupiter's "
+           "and the Sun's altitude there, and only events one can see are listed");
   addValue(sub, "--min-altitude", o.minAltitude, "DEG",
            "lowest altitude of Jupiter (default: the setting, else 5)");
   addValue(sub, "--max-sun-altitude", o.maxSunAltitude, "DEG",
@@ -154,9 +154,12 @@ Observer resolveObserver(const CLI::App& sub, const ObserverOptions& o) {
     r.zone = civil::systemZone();
     r.zoneChosen = !r.zone.isUtc();
   }
-  r.site = choose(sub, "--site", "site", o.site, [](const std::string& what, const std::string& t) {
-    return siteOption(t, what);
-  });
+  // --site none: no site, whatever the settings say (geocentric times).
+  if (!(sub.count("--site") && o.site == "none")) {
+    r.site =
+        choose(sub, "--site", "site", o.site,
+               [](const std::string& what, const std::string& t) { return siteOption(t, what); });
+  }
   r.minAltitude =
       choose(sub, "--min-altitude", "min-altitude", o.minAltitude, altitude).value_or(5);
   r.maxSunAltitude =

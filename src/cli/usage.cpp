@@ -138,7 +138,7 @@ int usageError(std::string_view command, std::string_view what) {
 void setManners(CLI::App& app, std::string synopsis, std::string footer) {
   // The usage lines name the theories of the registry.
   for (const auto& [token, sorted] :
-       {std::pair{"{theories}", false}, std::pair{"{sorted-theories}", true}}) {
+       {std::pair{"{theories}", false}, std::pair{"{program-theories}", true}}) {
     for (std::size_t at; (at = synopsis.find(token)) != std::string::npos;)
       synopsis.replace(at, std::string_view(token).size(), almanac::theoryChoices(sorted));
   }

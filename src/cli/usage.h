@@ -26,8 +26,9 @@ int usageError(std::string_view command, std::string_view what);
 
 // Gives `app` (the program or one of its subcommands) galilean's manners:
 // -h and --help print `synopsis` (the usage lines, where {theories} and
-// {sorted-theories} stand for the registry's theories, "modern|classic" and
-// "classic|modern"), the options with their descriptions and `footer`;
+// {program-theories} stand for the registry's theories, "modern|classic",
+// and the same with the program's own first, "classic|modern"), the options
+// with their descriptions and `footer`;
 // unknown arguments are reported by parse().
 void setManners(CLI::App& app, std::string synopsis, std::string footer = {});
 

@@ -15,6 +15,21 @@ namespace galilean::mutual {
 constexpr std::array<double, 5> kMoonRadiusKm = {0, 1821.5, 1560.8, 2631.2, 2410.3};
 constexpr double kSunRadiusKm = 695700;
 
+// The moons' brightness relative to one another: their visual magnitudes at
+// unit distances and zero phase (V(1,0): Io -1.68, Europa -1.41, Ganymede
+// -2.09, Callisto -1.05), as 10^(-0.4 V).  An unresolved pair's light is the
+// sum of its two moons'.
+constexpr std::array<double, 5> kMoonRelativeLight = {0, 4.6989, 3.6644, 6.8549, 2.6303};
+
+// The fraction of the light of the pair (front or caster and target) lost
+// when the target loses `targetDrop` of its own: what photometry of the two
+// moons together measures.
+inline double combinedDrop(int frontOrCaster, int target, double targetDrop) {
+  const double a = kMoonRelativeLight[static_cast<std::size_t>(frontOrCaster)];
+  const double b = kMoonRelativeLight[static_cast<std::size_t>(target)];
+  return targetDrop * b / (a + b);
+}
+
 enum class Type { None, Partial, Annular, Total, Penumbral };
 
 struct DiscOverlap {

@@ -286,6 +286,8 @@ void MutualFinder::refine(Kind kind, int a, int b, double predictedDay) {
           ? occultedLight(targetRadius, atMaximum.frontRadiusKm, atMaximum.separationKm)
           : eclipsedLight(targetRadius, casterRadius, atMaximum.sunDistanceKm, atMaximum.behindKm,
                           atMaximum.separationKm);
+  event.combinedDrop = combinedDrop(a, b, event.lightDrop);
+  if (event.combinedDrop < selection_.minCombinedDrop) return;
 
   // Contacts: the separation equal to the sum of the radii (the umbra's or
   // antumbra's, or the penumbra's for a penumbral eclipse), which vary

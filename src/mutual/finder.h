@@ -44,6 +44,9 @@ struct MutualEvent {
   Type type = Type::Partial;  // Partial, Annular, Total, or Penumbral (eclipses)
   double magnitude = 0;       // the fraction of the target's diameter covered at maximum
   double lightDrop = 0;       // the fraction of the target's light lost at maximum
+  // The fraction of the two moons' combined light lost at maximum: what
+  // photometry of the unresolved pair measures and the published tables list.
+  double combinedDrop = 0;
   // The target's distance from Jupiter's centre on the sky, in equatorial
   // radii, at maximum.
   double targetDistanceRadii = 0;
@@ -58,6 +61,9 @@ std::string_view typeName(Type type);  // "partial", "annular", "total", "penumb
 struct MutualSelection {
   bool occultations = true;
   bool eclipses = true;
+  // Events whose combined drop stays below this fraction are left out: no
+  // one can measure them.
+  double minCombinedDrop = 0;
 };
 
 // The events whose maximum lies in [from, to), in order of their maxima

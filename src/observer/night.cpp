@@ -30,43 +30,68 @@ theory::Instant maximumOf(const std::function<double(theory::Instant)>& f, doubl
   return {search::goldenSectionMinimum<search::Point>(negated, a, b, kToleranceDays).t};
 }
 
+// The zeros of f between samples (times t, values v) where v changes sign,
+// refined with f.
+std::vector<Crossing> crossingsOnSamples(const std::vector<double>& t, const std::vector<double>& v,
+                                         const std::function<double(theory::Instant)>& f) {
+  std::vector<Crossing> found;
+  for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+    if (std::isfinite(v[i]) && std::isfinite(v[i + 1]) && (v[i] < 0) != (v[i + 1] < 0)) {
+      const auto at = [&](double x) { return search::Point{x, f({x})}; };
+      const search::Point root = search::illinois(
+          at, search::Point{t[i], v[i]}, search::Point{t[i + 1], v[i + 1]}, kToleranceDays);
+      found.push_back({{root.t}, v[i] < 0});
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 std::vector<Crossing> crossings(const std::function<double(theory::Instant)>& f,
                                 theory::Instant from, theory::Instant to, double stepDays) {
-  std::vector<Crossing> found;
-  double t0 = from.dayCount, f0 = f(from);
-  while (t0 < to.dayCount) {
-    const double t1 = std::min(t0 + stepDays, to.dayCount), f1 = f({t1});
-    if (std::isfinite(f0) && std::isfinite(f1) && (f0 < 0) != (f1 < 0)) {
-      const auto at = [&](double t) { return search::Point{t, f({t})}; };
-      const search::Point root =
-          search::illinois(at, search::Point{t0, f0}, search::Point{t1, f1}, kToleranceDays);
-      found.push_back({{root.t}, f0 < 0});
-    }
-    t0 = t1;
-    f0 = f1;
+  std::vector<double> t, v;
+  for (double x = from.dayCount;; x = std::min(x + stepDays, to.dayCount)) {
+    t.push_back(x);
+    v.push_back(f({x}));
+    if (x >= to.dayCount) break;
   }
-  return found;
+  return crossingsOnSamples(t, v, f);
 }
 
 Night nightAt(const Site& site, theory::Instant from, theory::Instant to, const Limits& limits) {
   SkyAtSite geometric(site, Refraction::None);
   SkyAtSite observed(site);
-  const auto sunAbove = [&](double horizon) {
-    return [&geometric, horizon](theory::Instant t) {
-      return altitudeOr(geometric.at(t), &Altitudes::sunDegrees) - horizon;
+  // Each function of the night is a function of these two altitudes: they
+  // are computed once a sample, and again only where a crossing is refined.
+  std::vector<double> times;
+  std::vector<std::optional<Altitudes>> geo, obs;
+  for (double x = from.dayCount;; x = std::min(x + kStepDays, to.dayCount)) {
+    times.push_back(x);
+    geo.push_back(geometric.at({x}));
+    obs.push_back(observed.at({x}));
+    if (x >= to.dayCount) break;
+  }
+  using Of = std::function<double(const std::optional<Altitudes>&)>;
+  const auto find = [&](const Of& of, bool refracted) {
+    std::vector<double> values;
+    for (const auto& a : refracted ? obs : geo) values.push_back(of(a));
+    SkyAtSite& sky = refracted ? observed : geometric;
+    return crossingsOnSamples(times, values, [&](theory::Instant t) { return of(sky.at(t)); });
+  };
+  const auto sunAbove = [](double horizon) -> Of {
+    return [horizon](const std::optional<Altitudes>& a) {
+      return altitudeOr(a, &Altitudes::sunDegrees) - horizon;
     };
   };
-  Night n;
-  const auto upperLimb = [&](theory::Instant t) {
-    const auto a = geometric.at(t);
+  const Of upperLimb = [](const std::optional<Altitudes>& a) {
     if (!a) return double(NAN);
     return a->sunDegrees + kSunRadiusDegreesAtOneAu / a->sunDistanceAu + kHorizonRefractionDegrees;
   };
-  const auto sun = crossings(upperLimb, from, to, kStepDays);
-  const auto nautical = crossings(sunAbove(kNauticalTwilightDegrees), from, to, kStepDays);
-  const auto astronomical = crossings(sunAbove(kAstronomicalTwilightDegrees), from, to, kStepDays);
+  Night n;
+  const auto sun = find(upperLimb, false);
+  const auto nautical = find(sunAbove(kNauticalTwilightDegrees), false);
+  const auto astronomical = find(sunAbove(kAstronomicalTwilightDegrees), false);
   n.sunset = firstCrossing(sun, false);
   n.nauticalDusk = firstCrossing(nautical, false);
   n.astronomicalDusk = firstCrossing(astronomical, false);
@@ -74,10 +99,11 @@ Night nightAt(const Site& site, theory::Instant from, theory::Instant to, const 
   n.nauticalDawn = firstCrossing(nautical, true, n.nauticalDusk);
   n.sunrise = firstCrossing(sun, true, n.sunset);
 
-  const auto jupiter = [&](theory::Instant t) {
-    return altitudeOr(geometric.at(t), &Altitudes::jupiterDegrees) + kHorizonRefractionDegrees;
-  };
-  const auto horizon = crossings(jupiter, from, to, kStepDays);
+  const auto horizon = find(
+      [](const std::optional<Altitudes>& a) {
+        return altitudeOr(a, &Altitudes::jupiterDegrees) + kHorizonRefractionDegrees;
+      },
+      false);
   n.jupiterRise = firstCrossing(horizon, true);
   n.jupiterSet = firstCrossing(horizon, false);
 
@@ -86,33 +112,30 @@ Night nightAt(const Site& site, theory::Instant from, theory::Instant to, const 
     return altitudeOr(geometric.at(t), &Altitudes::jupiterDegrees);
   };
   double best = -1e9, bestAt = from.dayCount;
-  std::vector<double> samples;
-  for (double t = from.dayCount; t <= to.dayCount + 1e-9; t += kStepDays)
-    samples.push_back(height({t}));
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    const double t = from.dayCount + static_cast<double>(i) * kStepDays;
-    if (samples[i] > best) {
-      best = samples[i];
-      bestAt = t;
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    const double h = altitudeOr(geo[i], &Altitudes::jupiterDegrees);
+    if (h > best) {
+      best = h;
+      bestAt = times[i];
     }
-    if (i > 0 && i + 1 < samples.size() && samples[i] >= samples[i - 1] &&
-        samples[i] > samples[i + 1] && !n.jupiterCulmination) {
-      n.jupiterCulmination = maximumOf(height, t - kStepDays, t + kStepDays);
+    if (i > 0 && i + 1 < times.size() && !n.jupiterCulmination &&
+        h >= altitudeOr(geo[i - 1], &Altitudes::jupiterDegrees) &&
+        h > altitudeOr(geo[i + 1], &Altitudes::jupiterDegrees)) {
+      n.jupiterCulmination = maximumOf(height, times[i - 1], times[i + 1]);
     }
   }
   const theory::Instant highest =
-      n.jupiterCulmination ? *n.jupiterCulmination : theory::Instant{std::min(bestAt, to.dayCount)};
+      n.jupiterCulmination ? *n.jupiterCulmination : theory::Instant{bestAt};
   n.jupiterMaxAltitudeDegrees = altitudeOr(observed.at(highest), &Altitudes::jupiterDegrees);
 
   // The dark span: the longest run where both limits hold.
-  const auto margin = [&](theory::Instant t) {
-    const auto a = observed.at(t);
+  const Of margin = [&limits](const std::optional<Altitudes>& a) {
     if (!a) return double(NAN);
     return std::min(a->jupiterDegrees - limits.minJupiterDegrees,
                     limits.maxSunDegrees - a->sunDegrees);
   };
-  const auto edges = crossings(margin, from, to, kStepDays);
-  double start = margin(from) >= 0 ? from.dayCount : NAN;
+  const auto edges = find(margin, true);
+  double start = margin(obs.front()) >= 0 ? from.dayCount : NAN;
   double longest = 0;
   const auto close = [&](double end) {
     if (std::isfinite(start) && end - start > longest) {

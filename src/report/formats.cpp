@@ -196,11 +196,11 @@ class TextWriter final : public Writer {
                       : (hidden & mutual::hidden::kInPlanetShadow) ? "  (in Jupiter's shadow)"
                       : (hidden & mutual::hidden::kOnPlanetDisk)   ? "  (on Jupiter's disk)"
                                                                    : "";
-    std::snprintf(line, sizeof line, "           %s-%s  %-9s  mag %.2f  drop %3.0f%%  %4.1f R%s",
-                  at(civil::secondsOf(m.firstContact)).c_str(),
-                  at(civil::secondsOf(m.lastContact)).c_str(),
-                  std::string(mutual::typeName(m.type)).c_str(), m.magnitude, 100 * m.lightDrop,
-                  m.targetDistanceRadii, why);
+    std::snprintf(
+        line, sizeof line, "           %s-%s  %-9s  mag %.2f  drop %3.0f%% pair %3.0f%%  %4.1f R%s",
+        at(civil::secondsOf(m.firstContact)).c_str(), at(civil::secondsOf(m.lastContact)).c_str(),
+        std::string(mutual::typeName(m.type)).c_str(), m.magnitude, 100 * m.lightDrop,
+        100 * m.combinedDrop, m.targetDistanceRadii, why);
     out_ << line << "\n";
   }
 
@@ -280,6 +280,7 @@ std::vector<Field> fieldsOf(const Row& r, const Heading& h) {
     f.push_back(named("type", text(m ? std::string(mutual::typeName(m->type)) : "")));
     f.push_back({"magnitude", m ? number(m->magnitude, 3) : "", false});
     f.push_back({"light_drop", m ? number(m->lightDrop, 3) : "", false});
+    f.push_back({"combined_drop", m ? number(m->combinedDrop, 3) : "", false});
     f.push_back({"target_distance_radii", m ? number(m->targetDistanceRadii, 2) : "", false});
     f.push_back(named("hidden_by", text(m ? hiddenWords(*m).substr(m->hiddenBy ? 2 : 0) : "")));
   }
@@ -529,12 +530,13 @@ class IcsWriter final : public Writer {
       if (!h_.zoneGiven) return civil::isoUtc(utc).substr(11, 8) + " UTC";
       return civil::clockTime(civil::localTime(utc, r.offset).date) + " " + r.offset.abbreviation;
     };
-    std::string description = mutualWords(m) + " (" + m.code() + "), " +
-                              std::string(mutual::typeName(m.type)) + ". First contact " +
-                              at(first) + ", maximum " + at(r.utcSeconds) + ", last contact " +
-                              at(last) + ".\nMagnitude " + number(m.magnitude, 3) +
-                              ", light drop " + number(100 * m.lightDrop, 1) + " %, " +
-                              number(m.targetDistanceRadii, 2) + " radii from Jupiter's centre.";
+    std::string description =
+        mutualWords(m) + " (" + m.code() + "), " + std::string(mutual::typeName(m.type)) +
+        ". First contact " + at(first) + ", maximum " + at(r.utcSeconds) + ", last contact " +
+        at(last) + ".\nMagnitude " + number(m.magnitude, 3) + ", light drop " +
+        number(100 * m.lightDrop, 1) + " % (of the pair's light " +
+        number(100 * m.combinedDrop, 1) + " %), " + number(m.targetDistanceRadii, 2) +
+        " radii from Jupiter's centre.";
     if (r.altitudes) {
       description += "\nAt maximum: Jupiter " + number(r.altitudes->jupiterDegrees, 1) +
                      " deg, Sun " + number(r.altitudes->sunDegrees, 1) + " deg";

@@ -25,14 +25,14 @@ std::string trimmed(std::string_view s) {
 
 const std::vector<Key>& keys() {
   static const std::vector<Key> all = {
-      {"site", "LAT,LON[,HEIGHT_M]: the observer's place (north and east positive)"},
+      {"site", "LAT,LON[,HEIGHT_M], north and east positive"},
       {"tz", "the time zone of the times shown (default: the system's)"},
-      {"min-altitude", "lowest altitude of Jupiter for an event to be seen, degrees"},
-      {"max-sun-altitude", "highest altitude of the Sun for an event to be seen, degrees"},
-      {"orientation", "the view's orientation: north-up, inverted or mirrored"},
-      {"grs-longitude", "the Great Red Spot's System II longitude at grs-epoch, degrees"},
+      {"min-altitude", "lowest altitude of Jupiter for an event, degrees"},
+      {"max-sun-altitude", "highest altitude of the Sun for an event, degrees"},
+      {"orientation", "of chart and view: sky, inverted or mirrored"},
+      {"grs-longitude", "the Red Spot's System II longitude at grs-epoch"},
       {"grs-epoch", "the date of grs-longitude"},
-      {"grs-drift", "the Great Red Spot's drift in System II, degrees a month"},
+      {"grs-drift", "the Red Spot's drift in System II, degrees a month"},
       {"theory", "modern or classic"},
   };
   return all;

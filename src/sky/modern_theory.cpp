@@ -29,6 +29,7 @@
 
 #include <erfa.h>
 #include <erfam.h>
+#include <libnova/jupiter.h>
 
 #include <algorithm>
 #include <array>
@@ -39,6 +40,7 @@
 
 #include "calendar/time_scales.h"
 #include "sky/fast_sincos.h"
+#include "sky/jup365.h"
 #include "sky/l12.h"
 
 namespace galilean::sky {
@@ -61,13 +63,10 @@ constexpr double kPolarStretch = kJupiterEquatorialRadiusKm / kJupiterPolarRadiu
 // apart keep it within 2.4 km of eraEpv00 (measured over a year in steps of
 // 20 minutes; the Moon's pull, 4670 km at 2 pi / 27.3 d, is what bends the
 // path).  Jupiter comes from the cubic through its positions at the four
-// nodes, within 0.05 km of eraPlan94's (the error bound (w h)^4 r 0.0234 of
-// its orbit): eraPlan94's velocity leaves out the derivatives of its
-// periodic terms, some 1 m/s, which taken as the path's slope would bend it
-// by up to 200 km between the nodes.  An error of the place of the observer
-// or of Jupiter moves a moon against the planet only by its depth along the
-// line of sight over the distance, at most 1 / 300 of it (Callisto): below
-// 10 m.
+// nodes, within 0.05 km of VSOP87's (the error bound (w h)^4 r 0.0234 of
+// its orbit; VSOP87's periodic terms are all far slower than the nodes).  An error of the place of
+// the observer or of Jupiter moves a moon against the planet only by its depth along the line of
+// sight over the distance, at most 1 / 300 of it (Callisto): below 10 m.
 constexpr double kNodeDays = 5;
 
 struct StateVector {
@@ -82,10 +81,33 @@ StateVector earthFromErfa(double dayTT) {
           {heliocentric[1][0], heliocentric[1][1], heliocentric[1][2]}};
 }
 
-StateVector jupiterFromErfa(double dayTT) {
-  double pv[2][3];
-  eraPlan94(ERFA_DJ00, dayTT, 5, pv);
-  return {{pv[0][0], pv[0][1], pv[0][2]}, {pv[1][0], pv[1][1], pv[1][2]}};
+// Jupiter's heliocentric place from VSOP87 (libnova), in the ecliptic and
+// equinox of J2000, turned onto the equator by VSOP87's own rotation to FK5
+// and from FK5 to the ICRS by ERFA's (eraFk5hip): within 0.1" and 300 km of
+// JPL's DE441 in 2024-2025, where eraPlan94 was 4-23" and 6,000-12,000 km
+// off.  Only positions: the interpolation takes none of its velocity.
+StateVector jupiterFromVsop87(double dayTT) {
+  ln_helio_posn h;
+  ln_get_jupiter_helio_coords(ERFA_DJ00 + dayTT, &h);
+  const double L = h.L * ERFA_DD2R, B = h.B * ERFA_DD2R;
+  const double x = h.R * std::cos(B) * std::cos(L), y = h.R * std::cos(B) * std::sin(L),
+               z = h.R * std::sin(B);
+  double fk5[3] = {x + 0.000000440360 * y - 0.000000190919 * z,
+                   -0.000000479966 * x + 0.917482137087 * y - 0.397776982902 * z,
+                   0.397776982902 * y + 0.917482137087 * z};
+  static const auto kToIcrs = [] {
+    std::array<std::array<double, 3>, 3> r{};
+    double r5h[3][3], s5h[3];
+    eraFk5hip(r5h, s5h);
+    for (std::size_t i = 0; i < 3; ++i)
+      for (std::size_t j = 0; j < 3; ++j) r[i][j] = r5h[i][j];
+    return r;
+  }();
+  Vec3 icrs;
+  icrs.x = kToIcrs[0][0] * fk5[0] + kToIcrs[0][1] * fk5[1] + kToIcrs[0][2] * fk5[2];
+  icrs.y = kToIcrs[1][0] * fk5[0] + kToIcrs[1][1] * fk5[1] + kToIcrs[1][2] * fk5[2];
+  icrs.z = kToIcrs[2][0] * fk5[0] + kToIcrs[2][1] * fk5[1] + kToIcrs[2][2] * fk5[2];
+  return {icrs, {}};
 }
 
 constexpr int kNodes = 4;
@@ -221,7 +243,7 @@ Vec3 earthAt(double dayTT) {
 }
 
 StateVector jupiterAt(double dayTT) {
-  thread_local CellCache cache(jupiterFromErfa, false);
+  thread_local CellCache cache(jupiterFromVsop87, false);
   return cache.at(dayTT);
 }
 
@@ -361,8 +383,13 @@ Frame frameAt(theory::Instant t) {
   return f;
 }
 
-theory::MoonConfiguration moonIn(Frame& f, int moon) {
-  const MoonState state = l12Moon(moon, f.jupiterInstant + ERFA_DJ00);
+MoonState moonState(ModernTheory::Moons moons, int moon, double julianDay) {
+  const MoonState l12 = l12Moon(moon, julianDay);
+  return moons == ModernTheory::Moons::L12 ? l12 : correctedToJup365(moon, julianDay, l12);
+}
+
+theory::MoonConfiguration moonIn(Frame& f, ModernTheory::Moons moons, int moon) {
+  const MoonState state = moonState(moons, moon, f.jupiterInstant + ERFA_DJ00);
   const Vec3 p = state.positionAU;
   const Vec3 v = state.velocityAUPerDay;
   const Vec3 systemVelocity = f.jupiterVelocity + v;
@@ -477,19 +504,24 @@ theory::Configuration ModernTheory::at(theory::Instant t) const {
   theory::Configuration c;
   c.instant = t;
   for (int moon = 1; moon <= static_cast<int>(theory::kMoonCount); ++moon) {
-    c.moon[static_cast<std::size_t>(moon)] = moonIn(f, moon);
+    c.moon[static_cast<std::size_t>(moon)] = moonIn(f, moons_, moon);
   }
   return c;
 }
 
 theory::MoonConfiguration ModernTheory::moonAt(theory::Instant t, int moon) const {
   Frame f = frameAt(t);
-  return moonIn(f, moon);
+  return moonIn(f, moons_, moon);
+}
+
+ModernTheory::MoonVector ModernTheory::jovicentric(int moon, double julianDayTDB) const {
+  const MoonState s = moonState(moons_, moon, julianDayTDB);
+  return {s.positionAU, s.velocityAUPerDay};
 }
 
 SkyGeometry ModernTheory::geometry(theory::Instant t) const {
   Frame f = frameAt(t);
-  for (int moon = 1; moon <= static_cast<int>(theory::kMoonCount); ++moon) moonIn(f, moon);
+  for (int moon = 1; moon <= static_cast<int>(theory::kMoonCount); ++moon) moonIn(f, moons_, moon);
   return f.geometry;
 }
 

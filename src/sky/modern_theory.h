@@ -1,6 +1,7 @@
 // The modern theory: the Galilean satellites from the L1.2 theory (Lainey,
-// Duriez & Vienne 2006), the Earth and Jupiter from ERFA (eraEpv00 and
-// eraPlan94), Jupiter's pole from the IAU working group (Archinal et al.
+// Duriez & Vienne 2006) corrected to JPL's ephemeris jup365 (or plain L1.2,
+// what planetarium programs compute), the Earth from ERFA (eraEpv00),
+// Jupiter from VSOP87 (libnova), Jupiter's pole from the IAU working group (Archinal et al.
 // 2018, the 2015 elements), light time for every body, Jupiter's oblate
 // figure, and the phenomena as the published tables count them.  Pure
 // computation: no I/O.
@@ -83,7 +84,21 @@ struct SkyGeometry {
 // Jupiter that make nearby instants cheap are kept per thread.
 class ModernTheory final : public theory::Theory {
  public:
-  std::string_view name() const override { return "modern"; }
+  // The moons of L1.2 corrected to jup365 ("modern"), or of L1.2 alone
+  // ("l1.2"); the planet, the Earth and the geometry the same.
+  enum class Moons { CorrectedToJup365, L12 };
+  explicit ModernTheory(Moons moons = Moons::CorrectedToJup365) : moons_(moons) {}
+  std::string_view name() const override {
+    return moons_ == Moons::CorrectedToJup365 ? "modern" : "l1.2";
+  }
+  Moons moons() const { return moons_; }
+  // The jovicentric state of a moon (1..4) at a Julian day TDB, in the ICRF
+  // (AU, AU/day): geometric, what JPL's vector tables give.
+  struct MoonVector {
+    Vec3 positionAU;
+    Vec3 velocityAUPerDay;
+  };
+  MoonVector jovicentric(int moon, double julianDayTDB) const;
   theory::Configuration at(theory::Instant t) const override;
   // The span of the L1.2 theory's Chebyshev corrections (1130 to 2763 AD),
   // inside eraPlan94's 1000 to 3000 AD.  Outside it at() still answers, with
@@ -98,6 +113,9 @@ class ModernTheory final : public theory::Theory {
   theory::MoonConfiguration moonAt(theory::Instant t, int moon) const override;
 
   SkyGeometry geometry(theory::Instant t) const;
+
+ private:
+  Moons moons_;
 };
 
 }  // namespace galilean::sky

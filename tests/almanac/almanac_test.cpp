@@ -154,7 +154,7 @@ TEST(Theories, TheRegistry) {
   EXPECT_EQ(defaultTheoryName(), "modern");
   const auto unknown = makeTheory("ptolemy");
   ASSERT_FALSE(unknown.ok());
-  EXPECT_EQ(unknown.reason(), "--theory needs classic or modern (not 'ptolemy')");
+  EXPECT_EQ(unknown.reason(), "--theory needs classic, l1.2 or modern (not 'ptolemy')");
 }
 
 }  // namespace

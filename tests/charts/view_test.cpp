@@ -176,7 +176,7 @@ TEST(View, ThePoleAngleTurnsTheBeltsAndTheMoons) {
     ASSERT_TRUE(image.ok()) << image.error;
     const ViewFrame frame = viewFrame(r);
     EXPECT_NEAR(beltAngleDegrees(image, frame), k.beltAngle, 1.5);
-    // Callisto, far from everything: its offsets in radii turned by the angle.
+    // Callisto, far from everything: its offsets turned by the angle.
     const double p = k.pole * std::numbers::pi / 180;
     const double west = c.moon[4].X * std::cos(p) - c.moon[4].Y * std::sin(p);
     const double north = c.moon[4].X * std::sin(p) + c.moon[4].Y * std::cos(p);
@@ -184,8 +184,12 @@ TEST(View, ThePoleAngleTurnsTheBeltsAndTheMoons) {
     ASSERT_GT(callisto.pixels, 20);
     const double westSign = k.orientation == Orientation::kSky ? 1 : -1;
     const double northSign = k.orientation == Orientation::kInverted ? -1 : 1;
-    EXPECT_NEAR((callisto.x - frame.centreX) / frame.unitsPerRadius, westSign * west, 0.15);
-    EXPECT_NEAR((frame.centreY - callisto.y) / frame.unitsPerRadius, northSign * north, 0.15);
+    // In arcseconds on the sky, as the scale bar counts them: within 3".
+    const double arcsecPerPixel = r.jupiterRadiusArcsec / frame.unitsPerRadius;
+    EXPECT_NEAR((callisto.x - frame.centreX) * arcsecPerPixel,
+                westSign * west * r.jupiterRadiusArcsec, 3);
+    EXPECT_NEAR((frame.centreY - callisto.y) * arcsecPerPixel,
+                northSign * north * r.jupiterRadiusArcsec, 3);
   }
 }
 

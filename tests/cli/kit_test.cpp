@@ -67,7 +67,7 @@ TEST(Kit, OneWayToFail) {
   });
   EXPECT_EQ(status, console::kExitBadCommandLine);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "galilean: --theory needs classic or modern (not 'ptolemy')\n"
+            "galilean: --theory needs classic, l1.2 or modern (not 'ptolemy')\n"
             "Try 'galilean events --help' for more information.\n");
   EXPECT_EQ(runCommand("galilean", [] { return 0; }), 0);
   EXPECT_THROW(zoneOption("Nowhere/City"), BadInput);

@@ -47,7 +47,16 @@ TEST(PublishedTable, ModernTheoryMatchesThePublishedMinutesOf2016January) {
   EXPECT_TRUE(c.missing.empty()) << c.missing.size() << " missing, first " << c.missing.front();
   EXPECT_TRUE(c.extra.empty()) << c.extra.size() << " extra, first " << c.extra.front();
   EXPECT_LE(c.medianSeconds(), 20);
-  EXPECT_LE(c.worstSeconds(), 45);
+  // The tables come from an older satellite theory: brought to JPL's
+  // jup365, Ganymede's phenomena move some 15 s from L1.2's, its eclipse's
+  // end of January 2016 to 45 s from the published minute.
+  EXPECT_LE(c.worstSeconds(), 50);
+  // Plain L1.2, for the README's comparison: all found too.
+  const sky::ModernTheory plain(sky::ModernTheory::Moons::L12);
+  const Comparison p = compareWithTable(plain, table, 5 * 60);
+  report("l1.2", p);
+  EXPECT_TRUE(p.missing.empty());
+  EXPECT_TRUE(p.extra.empty());
 }
 
 }  // namespace

@@ -31,10 +31,10 @@ expect() {
   fi
 }
 
-expect "chart config events now tonight view " galilean ""
+expect "chart config events now positions tonight view " galilean ""
 expect "grs " galilean events --kinds g
 expect "site " galilean config set si
-expect "classic modern " galilean --theory ""
+expect "classic l1.2 modern " galilean --theory ""
 expect "csv ics json text " galilean events --format ""
 expect "pdf png svg " galilean chart --format ""
 expect "inverted mirrored sky " galilean view --orientation ""

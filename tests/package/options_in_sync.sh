@@ -29,7 +29,7 @@ help=$("$exe" --help | names)
 compare "the manual page's interactive program" "$help" \
   "$(man_section 'OPTIONS OF THE INTERACTIVE PROGRAM' | names)"
 compare "the completion of the interactive program" "$help" "$(completion_branch '\*' | names)"
-for sub in events chart view tonight now; do
+for sub in events chart view tonight now positions; do
   help=$("$exe" "$sub" --help | names)
   compare "the manual page's $sub" "$help" "$(man_section "galilean $sub" | names)"
   compare "the completion of $sub" "$help" "$(completion_branch "$sub" | names)"

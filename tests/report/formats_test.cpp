@@ -37,6 +37,7 @@ almanac::Entry mutualEvent(theory::Instant maximum) {
   m.type = mutual::Type::Annular;
   m.magnitude = 0.46;
   m.lightDrop = 0.4;
+  m.combinedDrop = mutual::combinedDrop(m.occulter, m.target, m.lightDrop);
   m.targetDistanceRadii = 1.1;
   m.hiddenBy = mutual::hidden::kInPlanetShadow;
   return almanac::Entry{m, civil::secondsOf(maximum), civil::Offset{0, "UTC"}, std::nullopt, true};
@@ -93,7 +94,8 @@ TEST(Writers, TextLinesOfEachKind) {
             "1500-06-02 Tuesday (Julian calendar)\n"
             "* 09:30:00 UTC    II  Europa    eclipse reappearance       II.Ec.R   -3.0 -30.0\n"
             "* 21:30:00 UTC    II/III        Europa eclipses Ganymede   2e3       40.0 -12.5\n"
-            "           21:15:36-21:44:24  annular    mag 0.46  drop  40%   1.1 R  (in Jupiter's "
+            "           21:15:36-21:44:24  annular    mag 0.46  drop  40% pair  26%   1.1 R  (in "
+            "Jupiter's "
             "shadow)\n");
   // The titles keep their blanks when no altitudes follow them.
   EXPECT_EQ(written(Format::Text, heading(false, false), {}),

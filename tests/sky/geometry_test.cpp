@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "sky/modern_theory.h"
 #include "calendar/time_scales.h"
+#include "sky/modern_theory.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ using galilean::sky::ModernTheory;
 using galilean::theory::Instant;
 
 TEST(ModernGeometry, AgreesWithTheIndependentComputation) {
-  const ModernTheory theory;
+  // The independent computation evaluates plain L1.2.
+  const ModernTheory theory(ModernTheory::Moons::L12);
   std::ifstream in(GALILEAN_TEST_DATA "/sky/geometry.txt");
   ASSERT_TRUE(in);
   std::string line;

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--trace-limit", "1"}, "at least 1K (not '1')"},
         BadCase{{"--trace-limit", "1023"}, "at least 1K"},
         BadCase{{"--window=yes"}, "--window takes no value"},
-        BadCase{{"--theory", "fancy"}, "--theory needs classic or modern (not 'fancy')"},
+        BadCase{{"--theory", "fancy"}, "--theory needs classic, l1.2 or modern (not 'fancy')"},
         BadCase{{"--theory"}, "--theory needs a value"},
         BadCase{{"--keys", "C\\q"}, "unknown escape \\q"}, BadCase{{"--keys", "{abc"}, "{N}"},
         BadCase{{"--keys", "\\x4"}, "\\x"},

@@ -85,7 +85,7 @@ TEST(EventsCommand, HelpAndTheModernTheoryNotYetBuilt) {
   EXPECT_EQ(help.out.rfind("usage: galilean events [--from WHEN]", 0), 0u) << help.out;
   for (const char* option :
        {"--to", "--days", "--moons", "--kinds", "--site", "--min-altitude", "--max-sun-altitude",
-        "--all", "--tz", "--format", "--output", "--theory"}) {
+        "--min-drop", "--all", "--tz", "--format", "--output", "--theory"}) {
     EXPECT_NE(help.out.find(std::string("  ") + option), std::string::npos) << option;
   }
   // Where the default theory is not built in, the command says which one is.

@@ -19,11 +19,12 @@ TEST(EventsMutual, EveryFormatCarriesTheMutualFields) {
   csvArgs.insert(csvArgs.end(), {"--format", "csv"});
   const RunResult csv = runEvents(csvArgs);
   ASSERT_EQ(csv.status, 0) << csv.err;
-  EXPECT_EQ(csv.out,
-            "time_utc,satellite,name,kind,edge,event,code,observable,occulter,first_contact_utc,"
-            "last_contact_utc,type,magnitude,light_drop,target_distance_radii,hidden_by\r\n"
-            "2014-11-02T13:44:17Z,1,Io,mutual-occultation,maximum,Callisto occults Io,4o1,true,4,"
-            "2014-11-02T13:36:18Z,2014-11-02T13:52:00Z,total,1.000,1.000,5.87,\r\n");
+  EXPECT_EQ(
+      csv.out,
+      "time_utc,satellite,name,kind,edge,event,code,observable,occulter,first_contact_utc,"
+      "last_contact_utc,type,magnitude,light_drop,combined_drop,target_distance_radii,hidden_by\r\n"
+      "2014-11-02T13:44:01Z,1,Io,mutual-occultation,maximum,Callisto occults Io,4o1,true,4,"
+      "2014-11-02T13:36:02Z,2014-11-02T13:51:44Z,total,1.000,1.000,0.641,5.87,\r\n");
 
   // JSON with the planet's phenomena of the same span: their mutual fields
   // are null; read back by Python's json module.
@@ -49,7 +50,7 @@ TEST(EventsMutual, EveryFormatCarriesTheMutualFields) {
   icsArgs.insert(icsArgs.end(), {"--format", "ics"});
   const RunResult ics = runEvents(icsArgs);
   ASSERT_EQ(ics.status, 0) << ics.err;
-  EXPECT_NE(ics.out.find("DTSTART:20141102T133618Z\r\nDTEND:20141102T135200Z\r\n"),
+  EXPECT_NE(ics.out.find("DTSTART:20141102T133602Z\r\nDTEND:20141102T135144Z\r\n"),
             std::string::npos)
       << ics.out;
   EXPECT_NE(ics.out.find("SUMMARY:Callisto occults Io (4o1)"), std::string::npos);
@@ -58,10 +59,39 @@ TEST(EventsMutual, EveryFormatCarriesTheMutualFields) {
   // Text: the maximum's line, then the contacts and figures.
   const RunResult text = runEvents(kTotalOccultation);
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_NE(text.out.find("  13:44:17 UTC    IV/I          Callisto occults Io        4o1\n"
-                          "           13:36:18-13:52:00  total      mag 1.00  drop 100%   5.9 R\n"),
+  EXPECT_NE(text.out.find(
+                "  13:44:01 UTC    IV/I          Callisto occults Io        4o1\n"
+                "           13:36:02-13:51:44  total      mag 1.00  drop 100% pair  64%   5.9 R\n"),
             std::string::npos)
       << text.out;
+}
+
+// 2026 December 2: Europa's penumbra grazes Callisto (a drop of the pair's
+// light far below a percent), Ganymede's penumbra dims Io by 5 % of the
+// pair's light: --min-drop decides which are listed.
+TEST(EventsMutual, MinimumDropOfThePairsLight) {
+  const std::vector<std::string> day = {"--from", "2026-12-02", "--days",
+                                        "0.5",    "--kinds",    "mutual-eclipse"};
+  struct Case {
+    std::vector<std::string> extra;
+    bool graze, dimming;
+  };
+  for (const Case& c : std::vector<Case>{{{}, false, true},
+                                         {{"--min-drop", "0"}, true, true},
+                                         {{"--min-drop", "0.06"}, false, false}}) {
+    auto args = day;
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const RunResult r = runEvents(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("2e4") != std::string::npos, c.graze) << r.out;
+    EXPECT_EQ(r.out.find("3e1") != std::string::npos, c.dimming) << r.out;
+  }
+  for (const char* bad : {"-0.1", "1.5", "x", ""}) {
+    const RunResult r = runEvents({"--from", "2026-12-02", "--min-drop", bad});
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_NE(r.err.find("--min-drop"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+  }
 }
 
 TEST(EventsMutual, SiteVisibilityAndTheTheoryTheyNeed) {
@@ -74,7 +104,7 @@ TEST(EventsMutual, SiteVisibilityAndTheTheoryTheyNeed) {
   EXPECT_NE(seen.out.find("No events."), std::string::npos) << seen.out;
   args.push_back("--all");
   const RunResult all = runEvents(args);
-  EXPECT_NE(all.out.find("- 13:44:17 UTC    IV/I"), std::string::npos) << all.out;
+  EXPECT_NE(all.out.find("- 13:44:01 UTC    IV/I"), std::string::npos) << all.out;
   for (const std::string& line : splitLines(all.out)) EXPECT_LE(line.size(), 80u) << line;
 
   const RunResult classic =

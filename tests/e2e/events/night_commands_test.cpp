@@ -101,6 +101,9 @@ TEST(Settings, ReadByTheCommandsAndOverriddenByTheCommandLine) {
   EXPECT_NE(fromFile.out.find("Site 48.853 N, 2.349 E, 35 m"), std::string::npos);
   EXPECT_NE(fromFile.out.find("Times in Europe/Paris"), std::string::npos);
   EXPECT_EQ(fromFile.err, "");  // a site: no note
+  const RunResult geocentric = runWith(paris, with({"--site", "none"}));
+  EXPECT_EQ(geocentric.out.find("Site "), std::string::npos);
+  EXPECT_NE(geocentric.err.find("the times are geocentric"), std::string::npos);
   const RunResult overridden = runWith(paris, with({"--site", "-33.87,151.21", "--tz", "UTC"}));
   EXPECT_NE(overridden.out.find("Site 33.870 S, 151.210 E"), std::string::npos);
   EXPECT_NE(overridden.out.find("Times in UTC"), std::string::npos);
@@ -302,8 +305,8 @@ TEST(EventsText, WithASiteTheTableGoesByNight) {
   for (const char* hm : {"16:58", "08:43", "18:54", "06:47", "21:23", "11:35"})
     EXPECT_NE(tonight.out.find(std::string(hm) + " CET"), std::string::npos) << hm;
   // The 02:11 shadow ingress of the 26th is the night of the 25th.
-  EXPECT_LT(night, r.out.find("02:11:19 CET    I   Io        shadow ingress"));
-  EXPECT_LT(r.out.find("02:11:19 CET"), r.out.find("2026-12-26 Saturday night"));
+  EXPECT_LT(night, r.out.find("02:11:15 CET    I   Io        shadow ingress"));
+  EXPECT_LT(r.out.find("02:11:15 CET"), r.out.find("2026-12-26 Saturday night"));
 }
 
 TEST(EventsWords, KindsWithBlanksAndWhenAsWords) {

@@ -325,66 +325,91 @@ class Stream {
     // Every contact lies within an eighth of a period of the conjunction.
     if (c.t + step_ < from_) return;
 
+    phenomenonAt(c, evaluated, kind);
+  }
+
+  // A passage's phenomenon as its contacts will be sought: the conjunction,
+  // the middle (the margin's least value), and the straight chord across the
+  // disk at that depth.
+  struct Phenomenon {
+    Sample conjunction;
+    Sample middle;
+    Kind kind = Kind::Transit;
+    bool grazing = false;
+    double halfChord = 0;  // radii
+    double speed = 0;      // radii a day
+    double slope = 0;      // of the margin at the contacts along the chord, radii a day
+  };
+
+  void phenomenonAt(const Sample& c, const Sample& evaluated, Kind kind) {
     auto margin = [kind](const MoonConfiguration& k) { return marginOf(k, kind); };
-    Sample middle = evaluated;
-    middle.value = margin(evaluated.configuration);
-    const bool grazing = !(middle.value < kGrazing);
-    if (grazing) {
-      if (!(middle.value < kNearMiss)) return;
-      middle = minimum(theory_, moon_, margin, clampToTheory(c.t - step_ / 4),
-                       clampToTheory(c.t + step_ / 4));
-      if (!(middle.value < 0)) return;  // a miss, or a touch lasting no time
+    Phenomenon p{c, evaluated, kind};
+    p.middle.value = margin(evaluated.configuration);
+    p.grazing = !(p.middle.value < kGrazing);
+    if (p.grazing) {
+      if (!(p.middle.value < kNearMiss)) return;
+      p.middle = minimum(theory_, moon_, margin, clampToTheory(c.t - step_ / 4),
+                         clampToTheory(c.t + step_ / 4));
+      if (!(p.middle.value < 0)) return;  // a miss, or a touch lasting no time
     }
     // Where the contacts are expected: the satellite crossing a disk of
     // unit radius on a straight chord at the depth the margin has at the
     // middle, at the coordinate's speed there, corrected by what the last
     // passages taught (see Passage); the secant method does the rest.
     // The chord's depth at the conjunction, from a middle sampled beside it.
-    const double offset = coordinate(middle.configuration, view_);
+    const double offset = coordinate(p.middle.configuration, view_);
     const double depth = std::min(
-        1.0, std::sqrt(std::max(0.0, (1 + middle.value) * (1 + middle.value) - offset * offset)));
-    const double halfChord = std::sqrt(std::max(0.0, 1 - depth * depth));
-    const double speed = std::fabs(speedPerDay_);
-    const double slope = speed * halfChord;
-    auto contact = [&](Edge edge) {
-      const double sign = edge == Edge::Start ? -1 : 1;
-      const double farEnd = clampToTheory(middle.t + sign * step_);
-      const double lo = std::min(middle.t, farEnd), hi = std::max(middle.t, farEnd);
-      // A contact far outside the span is not refined.
-      const double chordGuess = c.t + sign * halfChord / speed;
-      const Learnt learnt = learntFor(kind, edge, c.t);
-      const double guess = std::clamp(chordGuess + learnt.missDays, lo, hi);
-      if (guess < from_ - kSpanSlackDays || guess >= to_ + kSpanSlackDays) return;
-      std::optional<Sample> root;
-      double valueAtGuess = std::numeric_limits<double>::quiet_NaN();
-      if (!grazing && slope > 0 && std::isfinite(guess)) {
-        root = secant(theory_, moon_, margin, guess, sign * slope * learnt.slopeRatio, sign * slope,
-                      lo, hi, kContactToleranceDays, valueAtGuess);
-      }
-      if (!root) {
-        Sample outer{farEnd, 0, theory_.moonAt(Instant{farEnd}, moon_)};
-        outer.value = margin(outer.configuration);
-        // A phenomenon on at the theory's first or last instant has no
-        // contact there.
-        if (!(outer.value < 0) == !(middle.value < 0)) return;
-        root = edge == Edge::Start
-                   ? illinois(theory_, moon_, margin, outer, middle, kContactToleranceDays)
-                   : illinois(theory_, moon_, margin, middle, outer, kContactToleranceDays);
-      }
-      if (!grazing && std::isfinite(chordGuess)) {
-        // The slope that would have stepped from the guess onto the contact.
-        const double stepDays = root->t - guess;
-        const double slopeRatio = std::fabs(stepDays) > kContactToleranceDays / 8
-                                      ? -valueAtGuess / stepDays / (sign * slope)
-                                      : learnt.slopeRatio;
-        recordPassage(kind, edge, c.t, root->t - chordGuess, slopeRatio);
-      }
-      if (root->t < from_ || root->t >= to_) return;
-      pending_.push_back(
-          Event{moon_, kind, edge, Instant{root->t}, observableAt(root->configuration, kind)});
-    };
-    contact(Edge::Start);
-    contact(Edge::End);
+        1.0,
+        std::sqrt(std::max(0.0, (1 + p.middle.value) * (1 + p.middle.value) - offset * offset)));
+    p.halfChord = std::sqrt(std::max(0.0, 1 - depth * depth));
+    p.speed = std::fabs(speedPerDay_);
+    p.slope = p.speed * p.halfChord;
+    contact(p, Edge::Start);
+    contact(p, Edge::End);
+  }
+
+  // One contact of a phenomenon, refined from the chord's guess (by the
+  // secant method, or by Illinois inside the half bracket), and the passage
+  // recorded for the next guesses.
+  void contact(const Phenomenon& p, Edge edge) {
+    auto margin = [kind = p.kind](const MoonConfiguration& k) { return marginOf(k, kind); };
+    const Sample& c = p.conjunction;
+    const Sample& middle = p.middle;
+    const double sign = edge == Edge::Start ? -1 : 1;
+    const double farEnd = clampToTheory(middle.t + sign * step_);
+    const double lo = std::min(middle.t, farEnd), hi = std::max(middle.t, farEnd);
+    // A contact far outside the span is not refined.
+    const double chordGuess = c.t + sign * p.halfChord / p.speed;
+    const Learnt learnt = learntFor(p.kind, edge, c.t);
+    const double guess = std::clamp(chordGuess + learnt.missDays, lo, hi);
+    if (guess < from_ - kSpanSlackDays || guess >= to_ + kSpanSlackDays) return;
+    std::optional<Sample> root;
+    double valueAtGuess = std::numeric_limits<double>::quiet_NaN();
+    if (!p.grazing && p.slope > 0 && std::isfinite(guess)) {
+      root = secant(theory_, moon_, margin, guess, sign * p.slope * learnt.slopeRatio,
+                    sign * p.slope, lo, hi, kContactToleranceDays, valueAtGuess);
+    }
+    if (!root) {
+      Sample outer{farEnd, 0, theory_.moonAt(Instant{farEnd}, moon_)};
+      outer.value = margin(outer.configuration);
+      // A phenomenon on at the theory's first or last instant has no
+      // contact there.
+      if (!(outer.value < 0) == !(middle.value < 0)) return;
+      root = edge == Edge::Start
+                 ? illinois(theory_, moon_, margin, outer, middle, kContactToleranceDays)
+                 : illinois(theory_, moon_, margin, middle, outer, kContactToleranceDays);
+    }
+    if (!p.grazing && std::isfinite(chordGuess)) {
+      // The slope that would have stepped from the guess onto the contact.
+      const double stepDays = root->t - guess;
+      const double slopeRatio = std::fabs(stepDays) > kContactToleranceDays / 8
+                                    ? -valueAtGuess / stepDays / (sign * p.slope)
+                                    : learnt.slopeRatio;
+      recordPassage(p.kind, edge, c.t, root->t - chordGuess, slopeRatio);
+    }
+    if (root->t < from_ || root->t >= to_) return;
+    pending_.push_back(
+        Event{moon_, p.kind, edge, Instant{root->t}, observableAt(root->configuration, p.kind)});
   }
 
   // What the last passages of each kind and edge taught.  The chord leaves

@@ -18,6 +18,7 @@
 #include "calendar/time_scales.h"
 #include "civil/civil_time.h"
 #include "cli/kit.h"
+#include "observer/apparent.h"
 #include "sky/modern_theory.h"
 
 namespace galilean::cli {
@@ -42,7 +43,6 @@ constexpr const char* kFooter =
 constexpr const char* kCommand = "galilean positions";
 constexpr const char* kBodies[] = {"Jupiter", "Io", "Europa", "Ganymede", "Callisto"};
 constexpr long kMaxInstants = 1000000;
-constexpr double kArcsecondsPerRadian = 180 * 3600 / ERFA_DPI;
 
 struct Options {
   std::string from, to, days, step = "1h", site, timescale = "utc", tz = "UTC",
@@ -163,183 +163,150 @@ class Table {
   long count_ = 0;
 };
 
-// The apparent direction of a ray from the observer (AU, ICRS axes): the
-// Sun's light deflection and the stellar aberration of the observer's
-// motion (ERFA's astrometry parameters), then onto the true equator and
-// equinox of date.  Right ascension and declination in radians.
-void apparent(eraASTROM astrom, double pnm[3][3], sky::Vec3 ray, double& ra, double& dec) {
-  double p[3] = {ray.x, ray.y, ray.z}, u[3], deflected[3], aberrated[3], ofDate[3];
-  double r = 0;
-  eraPn(p, &r, u);
-  eraLdsun(u, astrom.eh, astrom.em, deflected);
-  eraAb(deflected, astrom.v, astrom.em, astrom.bm1, aberrated);
-  eraRxp(pnm, aberrated, ofDate);
-  eraC2s(ofDate, &ra, &dec);
-  ra = eraAnp(ra);
+// The table's grid, in whole seconds of the chosen scale (UTC, or TT / TDB
+// readings counted as UTC would be): from --from (default now) to --to
+// (included when it falls on the grid, as Horizons gives it) or for --days
+// (default one; its end excluded), every --step.
+struct Grid {
+  std::int64_t from = 0, until = 0, step = 0;
+  bool includesEnd = false;
+};
+
+Grid gridOf(const Options& o) {
+  Grid grid;
+  const auto step = parseStep(o.step);
+  if (!step)
+    throw BadInput{"--step: '" + o.step +
+                   "' is not a duration such as 30s, 10m, 1h or 20d (a whole number and s, m, "
+                   "h or d)"};
+  grid.step = *step;
+  return grid;
+}
+
+void spanOf(const Options& o, const CLI::App& app, bool utc, const civil::Zone& whenZone,
+            Grid& grid) {
+  grid.from = civil::secondsNow();
+  if (!utc)
+    grid.from += static_cast<std::int64_t>(
+        std::lround(calendar::ttMinusUtSeconds(civil::instantOf(grid.from))));
+  if (app.count("--from")) grid.from = civil::secondsOf(whenOption("--from", o.from, whenZone));
+  grid.until = grid.from + 86400;
+  if (app.count("--to")) {
+    grid.until = civil::secondsOf(whenOption("--to", o.to, whenZone));
+    if (grid.until < grid.from) throw BadInput{"--to: the span ends before it starts"};
+  } else if (app.count("--days")) {
+    const auto n = parseNumber(o.days);
+    if (!n || !(*n > 0) || *n > 1e5)
+      throw BadInput{"--days: '" + o.days + "' is not a positive number of days"};
+    grid.until = grid.from + static_cast<std::int64_t>(std::llround(*n * 86400));
+  }
+  const std::int64_t instants = (grid.until - grid.from) / grid.step + 1;
+  if (instants > kMaxInstants)
+    throw BadInput{"--step: " + std::to_string(instants) + " instants in the span, more than " +
+                   std::to_string(kMaxInstants)};
+  grid.includesEnd = app.count("--to") > 0;
+}
+
+// The moons' states relative to Jupiter's centre (Jupiter's row zero).
+void addVectors(Table& table, const sky::ModernTheory& modern, const std::string& when,
+                double julianDay) {
+  for (int body = 0; body <= 4; ++body) {
+    sky::ModernTheory::MoonVector v{};
+    if (body > 0) v = modern.jovicentric(body, julianDay);
+    const double km = sky::kAstronomicalUnitKm, kms = km / 86400;
+    table.add({{"time", when, true},
+               {"body", kBodies[body], true},
+               {"x_km", fixed(v.positionAU.x * km, 3), false},
+               {"y_km", fixed(v.positionAU.y * km, 3), false},
+               {"z_km", fixed(v.positionAU.z * km, 3), false},
+               {"vx_km_s", fixed(v.velocityAUPerDay.x * kms, 6), false},
+               {"vy_km_s", fixed(v.velocityAUPerDay.y * kms, 6), false},
+               {"vz_km_s", fixed(v.velocityAUPerDay.z * kms, 6), false}});
+  }
+}
+
+// Jupiter's and the moons' apparent places, and the moons' X and Y.
+void addPlaces(Table& table, const sky::ModernTheory& modern,
+               const std::optional<observer::Site>& site, theory::Instant t,
+               const std::string& when) {
+  const observer::ApparentPlaces places = observer::apparentPlaces(modern, site, t);
+  const theory::Configuration c = modern.at(t);
+  table.add({{"time", when, true},
+             {"body", kBodies[0], true},
+             {"ra_deg", fixed(places.jupiterRaRadians * ERFA_DR2D, 7), false},
+             {"dec_deg", fixed(places.jupiterDecRadians * ERFA_DR2D, 7), false},
+             {"x_arcsec", "", false},
+             {"y_arcsec", "", false},
+             {"x_radii", "", false},
+             {"y_radii", "", false},
+             {"state", "", true},
+             {"diameter_arcsec", fixed(places.jupiterDiameterArcsec, 3), false},
+             {"pole_angle_deg", fixed(places.poleAngleRadians * ERFA_DR2D, 3), false}});
+  for (int moon = 1; moon <= 4; ++moon) {
+    const auto m = static_cast<std::size_t>(moon);
+    const observer::ApparentPlaces::Moon& p = places.moon[m];
+    const theory::MoonConfiguration& mc = c.moon[m];
+    table.add({{"time", when, true},
+               {"body", kBodies[moon], true},
+               {"ra_deg", fixed(p.raRadians * ERFA_DR2D, 7), false},
+               {"dec_deg", fixed(p.decRadians * ERFA_DR2D, 7), false},
+               {"x_arcsec", fixed(p.xArcsec, 4), false},
+               {"y_arcsec", fixed(p.yArcsec, 4), false},
+               {"x_radii", fixed(mc.X, 4), false},
+               {"y_radii", fixed(mc.Y, 4), false},
+               {"state", stateWords(mc.state), true},
+               {"diameter_arcsec", "", false},
+               {"pole_angle_deg", "", false}});
+  }
 }
 
 int runPositions(const Options& o, const CLI::App& app) {
-  {
-    const civil::Zone zoneGiven = zoneOption(o.tz);
-    const civil::Zone* zone = &zoneGiven;
-    const bool utc = o.timescale == "utc";
-    if (!utc && app.count("--tz"))
-      throw BadInput{"--tz: times in " + o.timescale + " have no zone; --tz goes with utc"};
-    const auto step = parseStep(o.step);
-    if (!step)
-      throw BadInput{"--step: '" + o.step +
-                     "' is not a duration such as 30s, 10m, 1h or 20d (a whole number and s, m, "
-                     "h or d)"};
-    std::optional<observer::Site> site;
-    if (app.count("--site")) site = siteOption(o.site);
-
-    const civil::Zone whenZone = utc ? *zone : zoneOption("UTC");
-    // The grid in whole seconds of the chosen scale (UTC, or TT / TDB
-    // readings counted as UTC would be).
-    std::int64_t from = civil::secondsNow();
-    if (!utc)
-      from += static_cast<std::int64_t>(
-          std::lround(calendar::ttMinusUtSeconds(civil::instantOf(from))));
-    if (app.count("--from")) {
-      from = civil::secondsOf(whenOption("--from", o.from, whenZone));
+  const civil::Zone zone = zoneOption(o.tz);
+  const bool utc = o.timescale == "utc";
+  if (!utc && app.count("--tz"))
+    throw BadInput{"--tz: times in " + o.timescale + " have no zone; --tz goes with utc"};
+  Grid grid = gridOf(o);
+  std::optional<observer::Site> site;
+  if (app.count("--site")) site = siteOption(o.site);
+  spanOf(o, app, utc, utc ? zone : zoneOption("UTC"), grid);
+  const almanac::MadeTheory made = theoryOption(o.theory);
+  const sky::ModernTheory* modern = made.geometry;
+  if (!modern)
+    throw BadInput{"--theory: positions need the modern theory (modern or l1.2), not " + o.theory};
+  const auto utcOf = [&](std::int64_t seconds) {
+    theory::Instant t = civil::instantOf(seconds);
+    if (utc) return t;
+    theory::Instant u = t;
+    for (int i = 0; i < 3; ++i) u.dayCount = t.dayCount - calendar::ttMinusUtSeconds(u) / 86400;
+    return u;
+  };
+  if (const auto outside = almanac::outsideRange(*made.theory, utcOf(grid.from), utcOf(grid.until)))
+    throw BadInput{*outside};
+  Output output(o.output);
+  Table table(o.format, output.stream());
+  const char* suffix = o.timescale == "tt" ? " TT" : " TDB";
+  for (std::int64_t s = grid.from; grid.includesEnd ? s <= grid.until : s < grid.until;
+       s += grid.step) {
+    const theory::Instant t = utcOf(s);
+    std::string when;
+    if (!utc) {
+      when = civil::isoUtc(s);
+      when.pop_back();
+      when += suffix;
+    } else {
+      when = app.count("--tz") ? civil::isoLocal(s, zone.offsetAt(s)) : civil::isoUtc(s);
     }
-    std::int64_t until = from + 86400;
-    if (app.count("--to")) {
-      until = civil::secondsOf(whenOption("--to", o.to, whenZone));
-      if (until < from) throw BadInput{"--to: the span ends before it starts"};
-    } else if (app.count("--days")) {
-      const auto n = parseNumber(o.days);
-      if (!n || !(*n > 0) || *n > 1e5)
-        throw BadInput{"--days: '" + o.days + "' is not a positive number of days"};
-      until = from + static_cast<std::int64_t>(std::llround(*n * 86400));
+    if (o.vectors) {
+      // Readings of TT or TDB are the Julian day itself; from UTC, TT
+      // (TDB differs by under 2 ms).
+      addVectors(table, *modern, when,
+                 utc ? calendar::julianDayTT(t) : theory::julianDayUT(civil::instantOf(s)));
+    } else {
+      addPlaces(table, *modern, site, t, when);
     }
-    const std::int64_t instants = (until - from) / *step + 1;
-    if (instants > kMaxInstants)
-      throw BadInput{"--step: " + std::to_string(instants) + " instants in the span, more than " +
-                     std::to_string(kMaxInstants)};
-    // --to is included when it falls on the grid: a table from --from to
-    // --to, both ends, as Horizons gives it; --days N ends before N days.
-    const bool includesEnd = app.count("--to") > 0;
-
-    const almanac::MadeTheory made = theoryOption(o.theory);
-    const sky::ModernTheory* modern = made.geometry;
-    if (!modern)
-      throw BadInput{"--theory: positions need the modern theory (modern or l1.2), not " +
-                     o.theory};
-    const auto utcOf = [&](std::int64_t seconds) {
-      theory::Instant t = civil::instantOf(seconds);
-      if (utc) return t;
-      theory::Instant u = t;
-      for (int i = 0; i < 3; ++i) u.dayCount = t.dayCount - calendar::ttMinusUtSeconds(u) / 86400;
-      return u;
-    };
-    if (const auto outside = almanac::outsideRange(*made.theory, utcOf(from), utcOf(until)))
-      throw BadInput{*outside};
-
-    Output output(o.output);
-    Table table(o.format, output.stream());
-    const char* suffix = o.timescale == "tt" ? " TT" : " TDB";
-
-    for (std::int64_t s = from; includesEnd ? s <= until : s < until; s += *step) {
-      const theory::Instant t = utcOf(s);
-      std::string when;
-      if (!utc) {
-        when = civil::isoUtc(s);
-        when.pop_back();
-        when += suffix;
-      } else {
-        when = app.count("--tz") ? civil::isoLocal(s, zone->offsetAt(s)) : civil::isoUtc(s);
-      }
-      if (o.vectors) {
-        // Readings of TT or TDB are the Julian day itself; from UTC, TT
-        // (TDB differs by under 2 ms).
-        const double jd = utc ? calendar::julianDayTT(t) : theory::julianDayUT(civil::instantOf(s));
-        for (int body = 0; body <= 4; ++body) {
-          sky::ModernTheory::MoonVector v{};
-          if (body > 0) v = modern->jovicentric(body, jd);
-          const double km = sky::kAstronomicalUnitKm, kms = km / 86400;
-          table.add({{"time", when, true},
-                     {"body", kBodies[body], true},
-                     {"x_km", fixed(v.positionAU.x * km, 3), false},
-                     {"y_km", fixed(v.positionAU.y * km, 3), false},
-                     {"z_km", fixed(v.positionAU.z * km, 3), false},
-                     {"vx_km_s", fixed(v.velocityAUPerDay.x * kms, 6), false},
-                     {"vy_km_s", fixed(v.velocityAUPerDay.y * kms, 6), false},
-                     {"vz_km_s", fixed(v.velocityAUPerDay.z * kms, 6), false}});
-        }
-        continue;
-      }
-
-      const sky::SkyGeometry g = modern->geometry(t);
-      const theory::Configuration c = modern->at(t);
-      const double tt1 = ERFA_DJ00, tt2 = g.julianDayTT - ERFA_DJ00;
-      eraASTROM astrom;
-      sky::Vec3 observer;  // from the Earth's centre, AU
-      if (site) {
-        double eo = 0;
-        const double utc2 = theory::julianDayUT(t) - ERFA_DJ00;
-        eraApco13(ERFA_DJ00, utc2, 0, site->longitudeDegrees * ERFA_DD2R,
-                  site->latitudeDegrees * ERFA_DD2R, site->heightMetres, 0, 0, 0, 0, 0, 0, &astrom,
-                  &eo);
-        double heliocentric[2][3], barycentric[2][3];
-        eraEpv00(tt1, tt2, heliocentric, barycentric);
-        observer = {astrom.eb[0] - barycentric[0][0], astrom.eb[1] - barycentric[0][1],
-                    astrom.eb[2] - barycentric[0][2]};
-      } else {
-        eraApcg13(tt1, tt2, &astrom);
-      }
-      double pnm[3][3];
-      eraPnm06a(tt1, tt2, pnm);
-      double raJ = 0, decJ = 0;
-      apparent(astrom, pnm, g.earthToJupiterAU - observer, raJ, decJ);
-      // The pole's position angle, of date, and the planet's equatorial
-      // diameter as seen.
-      double pole[3] = {g.jupiterPole.x, g.jupiterPole.y, g.jupiterPole.z}, poleOfDate[3];
-      eraRxp(pnm, pole, poleOfDate);
-      double raP = 0, decP = 0;
-      eraC2s(poleOfDate, &raP, &decP);
-      const double angle = eraAnp(std::atan2(
-          std::cos(decP) * std::sin(raP - raJ),
-          std::sin(decP) * std::cos(decJ) - std::cos(decP) * std::sin(decJ) * std::cos(raP - raJ)));
-      const double distanceKm = sky::norm(g.earthToJupiterAU - observer) * sky::kAstronomicalUnitKm;
-      const double diameter =
-          2 * std::atan(sky::kJupiterEquatorialRadiusKm / distanceKm) * kArcsecondsPerRadian;
-      table.add({{"time", when, true},
-                 {"body", kBodies[0], true},
-                 {"ra_deg", fixed(raJ * ERFA_DR2D, 7), false},
-                 {"dec_deg", fixed(decJ * ERFA_DR2D, 7), false},
-                 {"x_arcsec", "", false},
-                 {"y_arcsec", "", false},
-                 {"x_radii", "", false},
-                 {"y_radii", "", false},
-                 {"state", "", true},
-                 {"diameter_arcsec", fixed(diameter, 3), false},
-                 {"pole_angle_deg", fixed(angle * ERFA_DR2D, 3), false}});
-      for (int moon = 1; moon <= 4; ++moon) {
-        const auto m = static_cast<std::size_t>(moon);
-        double ra = 0, dec = 0;
-        apparent(astrom, pnm, g.earthToJupiterAU + g.moon[m].relativeAU - observer, ra, dec);
-        // Horizons' X and Y: the difference of right ascension times the
-        // cosine of the declination, and of declination; east and north.
-        const double x = eraAnpm(ra - raJ) * std::cos(decJ) * kArcsecondsPerRadian;
-        const double y = (dec - decJ) * kArcsecondsPerRadian;
-        const theory::MoonConfiguration& mc = c.moon[m];
-        table.add({{"time", when, true},
-                   {"body", kBodies[moon], true},
-                   {"ra_deg", fixed(ra * ERFA_DR2D, 7), false},
-                   {"dec_deg", fixed(dec * ERFA_DR2D, 7), false},
-                   {"x_arcsec", fixed(x, 4), false},
-                   {"y_arcsec", fixed(y, 4), false},
-                   {"x_radii", fixed(mc.X, 4), false},
-                   {"y_radii", fixed(mc.Y, 4), false},
-                   {"state", stateWords(mc.state), true},
-                   {"diameter_arcsec", "", false},
-                   {"pole_angle_deg", "", false}});
-      }
-    }
-    table.finish();
-    return output.finish();
   }
+  table.finish();
+  return output.finish();
 }
 
 }  // namespace

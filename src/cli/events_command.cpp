@@ -26,7 +26,7 @@ constexpr const char* kSynopsis =
     "                       [--site LAT,LON[,HEIGHT_M]] [--min-altitude DEG]\n"
     "                       [--max-sun-altitude DEG] [--min-drop FRACTION] [--all] [--tz ZONE]\n"
     "                       [--format text|csv|json|ics] [--output FILE]\n"
-    "                       [--theory modern|l1.2|classic] [--grs-longitude DEG]\n"
+    "                       [--theory {theories}] [--grs-longitude DEG]\n"
     "                       [--grs-epoch DATE] [--grs-drift DEG_PER_MONTH]\n"
     "\n"
     "The transits, shadow transits, occultations and eclipses of Jupiter's four\n"

@@ -10,8 +10,9 @@
 namespace galilean::cli {
 
 // A subcommand is one more line here: a function of its own file that adds
-// its CLI::App with app.add_subcommand(), gives it setManners(), and in the
-// subcommand's callback sets `action` to its work.
+// its CLI::App with addCommand() (cli/kit.h), its options with the kit's,
+// and in the subcommand's callback sets `action` to its work run through
+// runCommand().
 void registerCommands(CLI::App& app, Action& action) {
   addInteractiveProgram(app, action);
   addEventsCommand(app, action);

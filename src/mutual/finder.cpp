@@ -233,15 +233,15 @@ void MutualFinder::scanOneStep() {
   scannedDay_ = s1.day;
 }
 
-void MutualFinder::refine(Kind kind, int a, int b, double predictedDay) {
-  const auto ib = static_cast<std::size_t>(b);
-  const double targetRadius = kMoonRadiusKm[ib];
-  const double casterRadius = kMoonRadiusKm[static_cast<std::size_t>(a)];
-  const auto view = [&](double day) { return viewOf(sampleAt(theory_, day), kind, a, b); };
-  const auto separation = [&](double day) { return view(day).separationKm; };
+namespace {
 
-  // The maximum: the least separation near the prediction, the bracket
-  // widened while the minimum sits on its edge.
+// The maximum of an event: the least separation near the prediction, the
+// bracket widened while the minimum sits on its edge.
+double leastSeparation(const sky::ModernTheory& theory, Kind kind, int a, int b,
+                       double predictedDay) {
+  const auto separation = [&](double day) {
+    return viewOf(sampleAt(theory, day), kind, a, b).separationKm;
+  };
   double lo = predictedDay - kStepDays, hi = predictedDay + kStepDays;
   double maximum = search::brentMinimum(separation, lo, hi, kMaximumToleranceDays);
   for (int widen = 0; widen < 2; ++widen) {
@@ -254,41 +254,17 @@ void MutualFinder::refine(Kind kind, int a, int b, double predictedDay) {
     }
     maximum = search::brentMinimum(separation, lo, hi, kMaximumToleranceDays);
   }
-  if (maximum < fromDay_ || maximum >= toDay_) return;
+  return maximum;
+}
 
-  // Already found from the neighbouring interval?
-  for (const MutualEvent& e : pending_) {
-    if (e.kind == kind && e.occulter == a && e.target == b &&
-        std::fabs(e.maximum.dayCount - maximum) < kSameEventDays)
-      return;
-  }
-
-  const PairView atMaximum = view(maximum);
-  if (!atMaximum.valid) return;
-  MutualEvent event;
-  event.kind = kind;
-  event.occulter = a;
-  event.target = b;
-  event.maximum = theory::Instant{maximum};
-  DiscOverlap overlap;
-  if (kind == Kind::Occultation) {
-    overlap = discOverlap(targetRadius, atMaximum.frontRadiusKm, atMaximum.separationKm);
-  } else {
-    overlap = shadowOverlap(targetRadius,
-                            shadowCones(casterRadius, atMaximum.sunDistanceKm, atMaximum.behindKm),
-                            atMaximum.separationKm);
-  }
-  if (overlap.type == Type::None) return;
-  event.type = overlap.type;
-  event.magnitude = overlap.magnitude;
-  event.lightDrop =
-      kind == Kind::Occultation
-          ? occultedLight(targetRadius, atMaximum.frontRadiusKm, atMaximum.separationKm)
-          : eclipsedLight(targetRadius, casterRadius, atMaximum.sunDistanceKm, atMaximum.behindKm,
-                          atMaximum.separationKm);
-  event.combinedDrop = combinedDrop(a, b, event.lightDrop);
-  if (event.combinedDrop < selection_.minCombinedDrop) return;
-
+// The event's contacts, and its inner contacts when it is annular or total.
+void findContacts(const sky::ModernTheory& theory, MutualEvent& event, const PairView& atMaximum) {
+  const Kind kind = event.kind;
+  const int a = event.occulter, b = event.target;
+  const double targetRadius = kMoonRadiusKm[static_cast<std::size_t>(b)];
+  const double casterRadius = kMoonRadiusKm[static_cast<std::size_t>(a)];
+  const double maximum = event.maximum.dayCount;
+  const auto view = [&](double day) { return viewOf(sampleAt(theory, day), kind, a, b); };
   // Contacts: the separation equal to the sum of the radii (the umbra's or
   // antumbra's, or the penumbra's for a penumbral eclipse), which vary
   // slowly with the distances.
@@ -340,12 +316,64 @@ void MutualFinder::refine(Kind kind, int a, int b, double predictedDay) {
     event.centralEnd = theory::Instant{
         illinoisRoot(inner, maximum, atMax, last, inner(last), kContactToleranceDays)};
   }
+}
 
-  const theory::MoonConfiguration seen = theory_.moonAt(event.maximum, b);
+// What hides the target at the maximum, and its distance from Jupiter.
+void markHidden(const sky::ModernTheory& theory, MutualEvent& event) {
+  const int b = event.target;
+  const theory::MoonConfiguration seen = theory.moonAt(event.maximum, b);
   event.targetDistanceRadii = std::hypot(seen.X, seen.Y);
   if (seen.margins.occultation < 0) event.hiddenBy |= hidden::kBehindPlanet;
   if (seen.margins.eclipse < 0) event.hiddenBy |= hidden::kInPlanetShadow;
   if (seen.margins.transit < 0) event.hiddenBy |= hidden::kOnPlanetDisk;
+}
+
+}  // namespace
+
+void MutualFinder::refine(Kind kind, int a, int b, double predictedDay) {
+  const auto ib = static_cast<std::size_t>(b);
+  const double targetRadius = kMoonRadiusKm[ib];
+  const double casterRadius = kMoonRadiusKm[static_cast<std::size_t>(a)];
+  const auto view = [&](double day) { return viewOf(sampleAt(theory_, day), kind, a, b); };
+
+  const double maximum = leastSeparation(theory_, kind, a, b, predictedDay);
+  if (maximum < fromDay_ || maximum >= toDay_) return;
+
+  // Already found from the neighbouring interval?
+  for (const MutualEvent& e : pending_) {
+    if (e.kind == kind && e.occulter == a && e.target == b &&
+        std::fabs(e.maximum.dayCount - maximum) < kSameEventDays)
+      return;
+  }
+
+  const PairView atMaximum = view(maximum);
+  if (!atMaximum.valid) return;
+  MutualEvent event;
+  event.kind = kind;
+  event.occulter = a;
+  event.target = b;
+  event.maximum = theory::Instant{maximum};
+  DiscOverlap overlap;
+  if (kind == Kind::Occultation) {
+    overlap = discOverlap(targetRadius, atMaximum.frontRadiusKm, atMaximum.separationKm);
+  } else {
+    overlap = shadowOverlap(targetRadius,
+                            shadowCones(casterRadius, atMaximum.sunDistanceKm, atMaximum.behindKm),
+                            atMaximum.separationKm);
+  }
+  if (overlap.type == Type::None) return;
+  event.type = overlap.type;
+  event.magnitude = overlap.magnitude;
+  event.lightDrop =
+      kind == Kind::Occultation
+          ? occultedLight(targetRadius, atMaximum.frontRadiusKm, atMaximum.separationKm)
+          : eclipsedLight(targetRadius, casterRadius, atMaximum.sunDistanceKm, atMaximum.behindKm,
+                          atMaximum.separationKm);
+  event.combinedDrop = combinedDrop(a, b, event.lightDrop);
+  if (event.combinedDrop < selection_.minCombinedDrop) return;
+
+  findContacts(theory_, event, atMaximum);
+  markHidden(theory_, event);
 
   const auto order = [](const MutualEvent& x) {
     return std::make_tuple(x.maximum.dayCount, static_cast<int>(x.kind), x.occulter, x.target);

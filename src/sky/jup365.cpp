@@ -1,7 +1,9 @@
 // The correction's terms are cos and sin of integer combinations of the
 // theory's fundamental arguments: one sine and cosine per argument an
-// instant, their multiples by the angle-addition recurrence, and each term's
-// exp(i theta) as a product of those, with no further sine.
+// instant, their multiples by the angle-addition recurrence, and each
+// combination's exp(i theta) as a product of those, with no further sine.
+// Terms that share a combination share its product, and velocities are
+// summed only for the callers that ask for them.
 #include "sky/jup365.h"
 
 #include <algorithm>
@@ -22,28 +24,34 @@ namespace galilean::sky {
 namespace {
 
 constexpr int kMaxMultiple = jup365::kMaxMultiple;
+constexpr std::size_t kMultiples = 2 * kMaxMultiple + 1;
 
-struct Complex {
-  double re = 1, im = 0;
+// A complex number (real, imaginary) in one register of two lanes.
+using Pair = double __attribute__((vector_size(16)));
+
+// exp(i m phi) of every argument phi for m = -kMaxMultiple .. kMaxMultiple,
+// the argument's m at index argument * kMultiples + kMaxMultiple + m; and
+// the same times i, so that a product takes two multiplications of pairs.
+struct Powers {
+  std::array<Pair, jup365::kArgumentCount * kMultiples> z, iz;
 };
-constexpr Complex times(Complex a, Complex b) {
-  return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
-}
 
-// exp(i m phi) of every argument for m = 0 .. kMaxMultiple.
-using Powers = std::array<std::array<Complex, kMaxMultiple + 1>, jup365::kArgumentCount>;
-
-Powers powersAt(double julianDay) {
+void powersAt(double julianDay, Powers& p) {
   const double t = julianDay - jup365::kEpochJulianDayTT;
-  Powers p;
-  for (std::size_t j = 0; j < p.size(); ++j) {
+  for (std::size_t j = 0; j < jup365::kArguments.size(); ++j) {
     const auto& [phase, rate] = jup365::kArguments[j];
     const SinCos sc = fastSinCos(phase + rate * t);
-    const Complex one{sc.cos, sc.sin};
-    p[j][0] = Complex{};
-    for (std::size_t m = 1; m <= kMaxMultiple; ++m) p[j][m] = times(p[j][m - 1], one);
+    const std::size_t zero = j * kMultiples + kMaxMultiple;
+    double re = 1, im = 0;
+    p.z[zero] = Pair{1, 0}, p.iz[zero] = Pair{0, 1};
+    for (std::size_t m = 1; m <= kMaxMultiple; ++m) {
+      const double next = re * sc.cos - im * sc.sin;
+      im = re * sc.sin + im * sc.cos;
+      re = next;
+      p.z[zero + m] = Pair{re, im}, p.iz[zero + m] = Pair{-im, re};
+      p.z[zero - m] = Pair{re, -im}, p.iz[zero - m] = Pair{im, re};
+    }
   }
-  return p;
 }
 
 // The same cached for the last instant asked, per thread: the four moons of
@@ -52,72 +60,149 @@ const Powers& cachedPowersAt(double julianDay) {
   thread_local double cachedDay = std::numeric_limits<double>::quiet_NaN();
   thread_local Powers cached;
   if (julianDay != cachedDay) {
-    cached = powersAt(julianDay);
+    powersAt(julianDay, cached);
     cachedDay = julianDay;
   }
   return cached;
 }
 
-// A term with its arguments' non-zero multiples listed, and its frequency.
+// tools/fit-jup365 draws at most four mean longitudes and two other
+// arguments into a term, and fewer than kMaxCombinations distinct
+// combinations into a moon.
 constexpr std::size_t kFactors = 6;
-struct CompactTerm {
-  std::array<std::uint8_t, kFactors> argument{};
-  std::array<std::uint8_t, kFactors> multiple{};
-  std::array<std::int8_t, kFactors> sign{};
-  int power = 0;
-  double frequency = 0;
-  std::array<double, 6> cs{};
+constexpr std::size_t kMaxCombinations = 256;
+
+// Terms of one power of their drift, field by field: each one's
+// combination and its (cos, sin) coefficients along the radial,
+// along-track and across-track directions.
+struct LaidOutTerms {
+  std::vector<std::uint32_t> combination;
+  std::vector<std::array<Pair, 3>> cs;
 };
 
-// A moon's terms grouped by their number of factors (1 to kFactors), so
-// that each group's products take exactly as many multiplications as they
-// need, in loops of fixed length.
-using CompactMoon = std::array<std::vector<CompactTerm>, kFactors + 1>;
+// A moon's terms laid out for evaluation.  The distinct combinations of
+// arguments come first, grouped by their number of factors so that each
+// group's products take exactly as many multiplications as they need; terms
+// that differ only by the power of their drift share one combination.  The
+// terms follow, by power of their drift (0 to 2).
+struct MoonLayout {
+  // Combinations with n factors are [groupEnd[n - 1], groupEnd[n]).
+  std::array<std::size_t, kFactors + 1> groupEnd{};
+  // Per combination, its factors' indices into Powers.
+  std::vector<std::array<std::uint8_t, kFactors>> factor;
+  // Per combination, its rate (rad/day).
+  std::vector<double> frequency;
+  std::array<LaidOutTerms, 3> terms;
+};
 
-const std::array<CompactMoon, 4>& compactTerms() {
-  static const std::array<CompactMoon, 4> terms = [] {
-    std::array<CompactMoon, 4> out;
-    for (std::size_t moon = 0; moon < 4; ++moon) {
-      const jup365::Moon& m = jup365::kMoons[moon];
-      for (int i = 0; i < m.termCount; ++i) {
-        const jup365::Term& t = m.terms[i];
-        CompactTerm c;
-        c.sign.fill(1);
-        std::size_t n = 0;
-        for (std::size_t j = 0; j < t.k.size(); ++j) {
-          if (t.k[j] == 0) continue;
-          // tools/fit-jup365 draws at most four mean longitudes and two
-          // other arguments into a term.
-          if (n == kFactors) std::abort();
-          c.argument[n] = static_cast<std::uint8_t>(j);
-          c.multiple[n] = static_cast<std::uint8_t>(std::abs(t.k[j]));
-          c.sign[n] = static_cast<std::int8_t>(t.k[j] > 0 ? 1 : -1);
-          c.frequency += t.k[j] * jup365::kArguments[j][1];
-          ++n;
-        }
-        c.power = t.power;
-        c.cs = t.cs;
-        out[moon][n].push_back(c);
+MoonLayout layOut(const jup365::Moon& m) {
+  std::array<std::vector<std::array<std::int8_t, jup365::kArgumentCount>>, kFactors + 1> groups;
+  for (int i = 0; i < m.termCount; ++i) {
+    const auto& k = m.terms[i].k;
+    const auto n = static_cast<std::size_t>(
+        std::count_if(k.begin(), k.end(), [](std::int8_t v) { return v != 0; }));
+    if (n == 0 || n > kFactors) std::abort();
+    if (std::find(groups[n].begin(), groups[n].end(), k) == groups[n].end()) groups[n].push_back(k);
+  }
+  MoonLayout out;
+  std::vector<std::array<std::int8_t, jup365::kArgumentCount>> combinations;
+  for (std::size_t n = 1; n <= kFactors; ++n) {
+    for (const auto& k : groups[n]) {
+      std::array<std::uint8_t, kFactors> factor{};
+      double frequency = 0;
+      std::size_t f = 0;
+      for (std::size_t j = 0; j < k.size(); ++j) {
+        if (k[j] == 0) continue;
+        factor[f++] = static_cast<std::uint8_t>(j * kMultiples + kMaxMultiple + k[j]);
+        frequency += k[j] * jup365::kArguments[j][1];
       }
+      out.factor.push_back(factor);
+      out.frequency.push_back(frequency);
+      combinations.push_back(k);
     }
+    out.groupEnd[n] = combinations.size();
+  }
+  if (combinations.size() > kMaxCombinations) std::abort();
+  for (int i = 0; i < m.termCount; ++i) {
+    const jup365::Term& t = m.terms[i];
+    if (t.power < 0 || t.power > 2) std::abort();
+    LaidOutTerms& terms = out.terms[static_cast<std::size_t>(t.power)];
+    terms.combination.push_back(static_cast<std::uint32_t>(
+        std::find(combinations.begin(), combinations.end(), t.k) - combinations.begin()));
+    terms.cs.push_back({Pair{t.cs[0], t.cs[1]}, Pair{t.cs[2], t.cs[3]}, Pair{t.cs[4], t.cs[5]}});
+  }
+  return out;
+}
+
+const std::array<MoonLayout, 4>& layouts() {
+  static const std::array<MoonLayout, 4> all = [] {
+    std::array<MoonLayout, 4> out;
+    for (std::size_t moon = 0; moon < out.size(); ++moon) out[moon] = layOut(jup365::kMoons[moon]);
     return out;
   }();
-  return terms;
+  return all;
 }
 
-// exp(i theta) of each term of a group of N factors, handed to `add`.
-template <std::size_t N, typename Add>
-void sumGroup(const std::vector<CompactTerm>& group, const Powers& powers, const Add& add) {
-  for (const CompactTerm& term : group) {
-    Complex e;
-    for (std::size_t n = 0; n < N; ++n) {
-      const Complex p = powers[term.argument[n]][term.multiple[n]];
-      e = n == 0 ? Complex{p.re, term.sign[n] * p.im}
-                 : times(e, Complex{p.re, term.sign[n] * p.im});
-    }
-    add(term, e);
+// exp(i theta) of every combination of a moon.
+using Waves = std::array<Pair, kMaxCombinations>;
+
+template <std::size_t N>
+void multiplyGroup(const MoonLayout& layout, const Powers& p, Waves& w) {
+  for (std::size_t u = layout.groupEnd[N - 1]; u < layout.groupEnd[N]; ++u) {
+    const auto& f = layout.factor[u];
+    Pair e = p.z[f[0]];
+    for (std::size_t n = 1; n < N; ++n) e = e[0] * p.z[f[n]] + e[1] * p.iz[f[n]];
+    w[u] = e;
   }
 }
+
+// Per direction, the terms' (a cos theta, b sin theta) summed; term i into
+// lane i mod kLanes, so that the additions of a lane do not wait on the
+// others'.
+constexpr std::size_t kLanes = 4;
+using Sums = std::array<std::array<Pair, 3>, kLanes>;
+
+std::array<Pair, 3> addLanes(const Sums& lanes) {
+  std::array<Pair, 3> sum;
+  for (std::size_t c = 0; c < 3; ++c) {
+    sum[c] = (lanes[0][c] + lanes[2][c]) + (lanes[1][c] + lanes[3][c]);
+  }
+  return sum;
+}
+
+std::array<Pair, 3> sumWaves(const LaidOutTerms& terms, const Waves& w) {
+  Sums lanes{};
+  for (std::size_t i = 0; i < terms.combination.size(); ++i) {
+    const Pair e = w[terms.combination[i]];
+    for (std::size_t c = 0; c < 3; ++c) lanes[i % kLanes][c] += terms.cs[i][c] * e;
+  }
+  return addLanes(lanes);
+}
+
+// The same differentiated: theta' (-a sin theta, b cos theta).
+std::array<Pair, 3> sumWaveRates(const LaidOutTerms& terms, const MoonLayout& layout,
+                                 const Waves& w) {
+  Sums lanes{};
+  for (std::size_t i = 0; i < terms.combination.size(); ++i) {
+    const Pair e = layout.frequency[terms.combination[i]] * w[terms.combination[i]];
+    const Pair turned = {-e[1], e[0]};
+    for (std::size_t c = 0; c < 3; ++c) lanes[i % kLanes][c] += terms.cs[i][c] * turned;
+  }
+  return addLanes(lanes);
+}
+
+// Bonnet's recurrence (d + 1) P[d + 1] = (2d + 1) x P[d] - d P[d - 1] with
+// its quotients taken once.
+constexpr auto kLegendreA = [] {
+  std::array<double, jup365::kPolynomialTerms> a{};
+  for (std::size_t d = 1; d < a.size(); ++d) a[d] = (2.0 * d + 1) / (d + 1.0);
+  return a;
+}();
+constexpr auto kLegendreB = [] {
+  std::array<double, jup365::kPolynomialTerms> b{};
+  for (std::size_t d = 1; d < b.size(); ++d) b[d] = d / (d + 1.0);
+  return b;
+}();
 
 Vec3 along(const std::array<double, 3>& rtn, Vec3 r, Vec3 t, Vec3 n) {
   return rtn[0] * r + rtn[1] * t + rtn[2] * n;
@@ -140,10 +225,15 @@ double jup365LastJulianDay(int moon) {
   return jup365::kMoons[static_cast<std::size_t>(moon - 1)].lastJulianDay;
 }
 
-MoonState correctedToJup365(int moon, double julianDay, const MoonState& l12) {
+namespace {
+
+enum class Rates { Included, Omitted };
+
+MoonState corrected(int moon, double julianDay, const MoonState& l12, Rates rates) {
   const jup365::Moon& m = jup365::kMoons[static_cast<std::size_t>(moon - 1)];
   const double weight = fade(m, julianDay);
   if (weight == 0) return l12;
+  const bool withRates = rates == Rates::Included;
 
   // The displacement (km) and its rate (km/day) along each direction.
   std::array<double, 3> value{}, rate{};
@@ -158,7 +248,7 @@ MoonState correctedToJup365(int moon, double julianDay, const MoonState& l12) {
   if (P.size() > 1) P[1] = x, dP[1] = 1;
   for (std::size_t d = 1; d + 1 < P.size(); ++d) {
     const double dd = static_cast<double>(d);
-    P[d + 1] = ((2 * dd + 1) * x * P[d] - dd * P[d - 1]) / (dd + 1);
+    P[d + 1] = kLegendreA[d] * x * P[d] - kLegendreB[d] * P[d - 1];
     dP[d + 1] = dP[d - 1] + (2 * dd + 1) * P[d];
   }
   for (std::size_t c = 0; c < 3; ++c) {
@@ -168,35 +258,51 @@ MoonState correctedToJup365(int moon, double julianDay, const MoonState& l12) {
     }
   }
 
+  const MoonLayout& layout = layouts()[static_cast<std::size_t>(moon - 1)];
   const Powers& powers = cachedPowersAt(julianDay);
-  const auto add = [&](const CompactTerm& term, Complex e) {
-    const double frequency = term.frequency;
-    // x^power and its rate (powers 0 to 2).
-    const double drift = term.power == 0 ? 1 : term.power == 1 ? x : x * x;
-    const double driftRate = term.power == 0 ? 0 : term.power == 1 ? xRate : 2 * x * xRate;
-    for (std::size_t c = 0; c < 3; ++c) {
-      const double a = term.cs[2 * c], b = term.cs[2 * c + 1];
-      const double wave = a * e.re + b * e.im;
-      value[c] += drift * wave;
-      rate[c] += driftRate * wave + drift * frequency * (b * e.re - a * e.im);
-    }
-  };
-  const CompactMoon& groups = compactTerms()[static_cast<std::size_t>(moon - 1)];
+  Waves waves;
   [&]<std::size_t... N>(std::index_sequence<N...>) {
-    (sumGroup<N + 1>(groups[N + 1], powers, add), ...);
+    (multiplyGroup<N + 1>(layout, powers, waves), ...);
   }
   (std::make_index_sequence<kFactors>{});
+  // x^power and its rate, powers 0 to 2.
+  const std::array<double, 3> drift = {1, x, x * x};
+  const std::array<double, 3> driftRate = {0, xRate, 2 * x * xRate};
+  for (std::size_t power = 0; power < layout.terms.size(); ++power) {
+    const auto& terms = layout.terms[power];
+    if (terms.combination.empty()) continue;
+    const std::array<Pair, 3> sum = sumWaves(terms, waves);
+    for (std::size_t c = 0; c < 3; ++c) {
+      const double wave = sum[c][0] + sum[c][1];
+      value[c] += drift[power] * wave;
+      rate[c] += driftRate[power] * wave;
+    }
+    if (!withRates) continue;
+    const std::array<Pair, 3> sumRate = sumWaveRates(terms, layout, waves);
+    for (std::size_t c = 0; c < 3; ++c) rate[c] += drift[power] * (sumRate[c][0] + sumRate[c][1]);
+  }
 
   // L1.2's orbital frame and the rate at which it turns.
   const Vec3 r = l12.positionAU, v = l12.velocityAUPerDay;
   const Vec3 h = cross(r, v);
   const Vec3 eR = unit(r), eN = unit(h), eT = cross(eN, eR);
+  const double scale = weight / kAstronomicalUnitKm;
+  const Vec3 position = l12.positionAU + scale * along(value, eR, eT, eN);
+  if (!withRates) return {position, l12.velocityAUPerDay};
   const double omega = norm(h) / dot(r, r);
   const std::array<double, 3> velocity = {rate[0] - omega * value[1], rate[1] + omega * value[0],
                                           rate[2]};
-  const double scale = weight / kAstronomicalUnitKm;
-  return {l12.positionAU + scale * along(value, eR, eT, eN),
-          l12.velocityAUPerDay + scale * along(velocity, eR, eT, eN)};
+  return {position, l12.velocityAUPerDay + scale * along(velocity, eR, eT, eN)};
+}
+
+}  // namespace
+
+MoonState correctedToJup365(int moon, double julianDay, const MoonState& l12) {
+  return corrected(moon, julianDay, l12, Rates::Included);
+}
+
+MoonState correctedPositionToJup365(int moon, double julianDay, const MoonState& l12) {
+  return corrected(moon, julianDay, l12, Rates::Omitted);
 }
 
 }  // namespace galilean::sky

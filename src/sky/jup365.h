@@ -18,4 +18,10 @@ double jup365LastJulianDay(int moon);
 // added to its position and velocity.
 MoonState correctedToJup365(int moon, double julianDayTT, const MoonState& l12);
 
+// The same for the position alone, at about half the cost: the velocity
+// returned is L1.2's, without the correction's rate (at most a couple of
+// metres a second, which moves a moon's light time and aberration by
+// centimetres).
+MoonState correctedPositionToJup365(int moon, double julianDayTT, const MoonState& l12);
+
 }  // namespace galilean::sky

@@ -2,9 +2,11 @@
 // theory's fundamental arguments: one sine and cosine per argument an
 // instant, their multiples by the angle-addition recurrence, and each
 // combination's exp(i theta) as a product of those, with no further sine.
-// Terms that share a combination share its product, and velocities are
-// summed only for the callers that ask for them.
+// Combinations that begin alike share their partial products, and
+// velocities are summed only for the callers that ask for them.
 #include "sky/jup365.h"
+
+#include <immintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +20,7 @@
 #include "sky/fast_sincos.h"
 #include "sky/jup365_correction.h"
 #include "sky/modern_theory.h"
+#include "sky/series_kernel.h"
 
 namespace galilean::sky {
 
@@ -38,15 +41,18 @@ struct Powers {
 
 void powersAt(double julianDay, Powers& p) {
   const double t = julianDay - jup365::kEpochJulianDayTT;
+  std::array<double, jup365::kArgumentCount> angle, sine, cosine;
+  for (std::size_t j = 0; j < angle.size(); ++j) {
+    angle[j] = jup365::kArguments[j][0] + jup365::kArguments[j][1] * t;
+  }
+  sinCosOfAngles(angle, sine, cosine, activeSeriesPath());
   for (std::size_t j = 0; j < jup365::kArguments.size(); ++j) {
-    const auto& [phase, rate] = jup365::kArguments[j];
-    const SinCos sc = fastSinCos(phase + rate * t);
     const std::size_t zero = j * kMultiples + kMaxMultiple;
     double re = 1, im = 0;
     p.z[zero] = Pair{1, 0}, p.iz[zero] = Pair{0, 1};
     for (std::size_t m = 1; m <= kMaxMultiple; ++m) {
-      const double next = re * sc.cos - im * sc.sin;
-      im = re * sc.sin + im * sc.cos;
+      const double next = re * cosine[j] - im * sine[j];
+      im = re * sine[j] + im * cosine[j];
       re = next;
       p.z[zero + m] = Pair{re, im}, p.iz[zero + m] = Pair{-im, re};
       p.z[zero - m] = Pair{re, -im}, p.iz[zero - m] = Pair{im, re};
@@ -67,69 +73,97 @@ const Powers& cachedPowersAt(double julianDay) {
 }
 
 // tools/fit-jup365 draws at most four mean longitudes and two other
-// arguments into a term, and fewer than kMaxCombinations distinct
-// combinations into a moon.
+// arguments into a term; a moon's products take fewer than kMaxProducts.
 constexpr std::size_t kFactors = 6;
-constexpr std::size_t kMaxCombinations = 256;
+constexpr std::size_t kMaxProducts = 512;
+// The lanes of the terms' sums.
+constexpr std::size_t kLanes = 4;
 
-// Terms of one power of their drift, field by field: each one's
-// combination and its (cos, sin) coefficients along the radial,
-// along-track and across-track directions.
+// Terms of one power of their drift, field by field: each one's product
+// (below), its rate (rad/day) and its (cos, sin) coefficients along the
+// radial, along-track and across-track directions.
 struct LaidOutTerms {
-  std::vector<std::uint32_t> combination;
+  std::vector<std::uint32_t> product;
+  std::vector<double> frequency;
   std::vector<std::array<Pair, 3>> cs;
 };
 
-// A moon's terms laid out for evaluation.  The distinct combinations of
-// arguments come first, grouped by their number of factors so that each
-// group's products take exactly as many multiplications as they need; terms
-// that differ only by the power of their drift share one combination.  The
-// terms follow, by power of their drift (0 to 2).
+// One multiplication: the product `parent` times the power `factor`.
+struct Step {
+  std::uint16_t parent;
+  std::uint8_t factor;
+};
+
+// A moon's terms laid out for evaluation.  Each combination of arguments,
+// its factors in the order of the arguments, is the last of a chain of
+// products: its first factor alone, times the second, and so on.  Chains
+// that begin alike share their products, so terms that differ only by the
+// power of their drift, or only by their last arguments, share work.
+// Products 0 .. roots.size() - 1 are single powers, the others one step
+// each, every step after its parent.
 struct MoonLayout {
-  // Combinations with n factors are [groupEnd[n - 1], groupEnd[n]).
-  std::array<std::size_t, kFactors + 1> groupEnd{};
-  // Per combination, its factors' indices into Powers.
-  std::vector<std::array<std::uint8_t, kFactors>> factor;
-  // Per combination, its rate (rad/day).
-  std::vector<double> frequency;
+  std::vector<std::uint8_t> roots;
+  std::vector<Step> steps;
+  // The terms by power of their drift (0 to 2), padded with zeros to a
+  // multiple of kLanes.
   std::array<LaidOutTerms, 3> terms;
 };
 
 MoonLayout layOut(const jup365::Moon& m) {
-  std::array<std::vector<std::array<std::int8_t, jup365::kArgumentCount>>, kFactors + 1> groups;
+  using Chain = std::vector<std::uint8_t>;
+  std::vector<Chain> chains;
   for (int i = 0; i < m.termCount; ++i) {
     const auto& k = m.terms[i].k;
-    const auto n = static_cast<std::size_t>(
-        std::count_if(k.begin(), k.end(), [](std::int8_t v) { return v != 0; }));
-    if (n == 0 || n > kFactors) std::abort();
-    if (std::find(groups[n].begin(), groups[n].end(), k) == groups[n].end()) groups[n].push_back(k);
-  }
-  MoonLayout out;
-  std::vector<std::array<std::int8_t, jup365::kArgumentCount>> combinations;
-  for (std::size_t n = 1; n <= kFactors; ++n) {
-    for (const auto& k : groups[n]) {
-      std::array<std::uint8_t, kFactors> factor{};
-      double frequency = 0;
-      std::size_t f = 0;
-      for (std::size_t j = 0; j < k.size(); ++j) {
-        if (k[j] == 0) continue;
-        factor[f++] = static_cast<std::uint8_t>(j * kMultiples + kMaxMultiple + k[j]);
-        frequency += k[j] * jup365::kArguments[j][1];
-      }
-      out.factor.push_back(factor);
-      out.frequency.push_back(frequency);
-      combinations.push_back(k);
+    Chain chain;
+    for (std::size_t j = 0; j < k.size(); ++j) {
+      if (k[j] != 0)
+        chain.push_back(static_cast<std::uint8_t>(j * kMultiples + kMaxMultiple + k[j]));
     }
-    out.groupEnd[n] = combinations.size();
+    if (chain.empty() || chain.size() > kFactors) std::abort();
+    chains.push_back(chain);
   }
-  if (combinations.size() > kMaxCombinations) std::abort();
+  // Every distinct beginning of a chain is one product, the shorter first.
+  std::vector<Chain> products;
+  for (std::size_t length = 1; length <= kFactors; ++length) {
+    for (const Chain& chain : chains) {
+      if (chain.size() < length) continue;
+      const Chain begin(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(length));
+      if (std::find(products.begin(), products.end(), begin) == products.end()) {
+        products.push_back(begin);
+      }
+    }
+  }
+  if (products.size() > kMaxProducts) std::abort();
+  const auto indexOf = [&](const Chain& c) {
+    return static_cast<std::size_t>(std::find(products.begin(), products.end(), c) -
+                                    products.begin());
+  };
+  MoonLayout out;
+  for (const Chain& product : products) {
+    if (product.size() == 1) {
+      out.roots.push_back(product[0]);
+    } else {
+      const Chain parent(product.begin(), product.end() - 1);
+      out.steps.push_back({static_cast<std::uint16_t>(indexOf(parent)), product.back()});
+    }
+  }
   for (int i = 0; i < m.termCount; ++i) {
     const jup365::Term& t = m.terms[i];
     if (t.power < 0 || t.power > 2) std::abort();
+    double frequency = 0;
+    for (std::size_t j = 0; j < t.k.size(); ++j) frequency += t.k[j] * jup365::kArguments[j][1];
     LaidOutTerms& terms = out.terms[static_cast<std::size_t>(t.power)];
-    terms.combination.push_back(static_cast<std::uint32_t>(
-        std::find(combinations.begin(), combinations.end(), t.k) - combinations.begin()));
+    terms.product.push_back(
+        static_cast<std::uint32_t>(indexOf(chains[static_cast<std::size_t>(i)])));
+    terms.frequency.push_back(frequency);
     terms.cs.push_back({Pair{t.cs[0], t.cs[1]}, Pair{t.cs[2], t.cs[3]}, Pair{t.cs[4], t.cs[5]}});
+  }
+  for (LaidOutTerms& terms : out.terms) {
+    while (terms.product.size() % kLanes != 0) {
+      terms.product.push_back(0);
+      terms.frequency.push_back(0);
+      terms.cs.push_back({});
+    }
   }
   return out;
 }
@@ -143,23 +177,37 @@ const std::array<MoonLayout, 4>& layouts() {
   return all;
 }
 
-// exp(i theta) of every combination of a moon.
-using Waves = std::array<Pair, kMaxCombinations>;
+// exp(i theta) of every product of a moon.
+using Waves = std::array<Pair, kMaxProducts>;
 
-template <std::size_t N>
-void multiplyGroup(const MoonLayout& layout, const Powers& p, Waves& w) {
-  for (std::size_t u = layout.groupEnd[N - 1]; u < layout.groupEnd[N]; ++u) {
-    const auto& f = layout.factor[u];
-    Pair e = p.z[f[0]];
-    for (std::size_t n = 1; n < N; ++n) e = e[0] * p.z[f[n]] + e[1] * p.iz[f[n]];
-    w[u] = e;
+void multiply(const MoonLayout& layout, const Powers& p, Waves& w) {
+  std::size_t u = 0;
+  for (const std::uint8_t root : layout.roots) w[u++] = p.z[root];
+  for (const Step& s : layout.steps) {
+    const Pair e = w[s.parent];
+    w[u++] = e[0] * p.z[s.factor] + e[1] * p.iz[s.factor];
+  }
+}
+
+// The same with AVX2 and fused multiply-adds, the parent's parts broadcast
+// as they are loaded.
+__attribute__((target("avx2,fma"))) void multiplyAvx2(const MoonLayout& layout, const Powers& p,
+                                                      Waves& w) {
+  std::size_t u = 0;
+  for (const std::uint8_t root : layout.roots) w[u++] = p.z[root];
+  auto* out = reinterpret_cast<double*>(w.data());
+  const auto* z = reinterpret_cast<const double*>(p.z.data());
+  const auto* iz = reinterpret_cast<const double*>(p.iz.data());
+  for (const Step& s : layout.steps) {
+    const double* e = out + 2 * s.parent;
+    const __m128d im = _mm_mul_pd(_mm_loaddup_pd(e + 1), _mm_load_pd(iz + 2 * s.factor));
+    _mm_store_pd(out + 2 * u++, _mm_fmadd_pd(_mm_loaddup_pd(e), _mm_load_pd(z + 2 * s.factor), im));
   }
 }
 
 // Per direction, the terms' (a cos theta, b sin theta) summed; term i into
 // lane i mod kLanes, so that the additions of a lane do not wait on the
-// others'.
-constexpr std::size_t kLanes = 4;
+// others' (the terms padded with zeros to a multiple of kLanes).
 using Sums = std::array<std::array<Pair, 3>, kLanes>;
 
 std::array<Pair, 3> addLanes(const Sums& lanes) {
@@ -172,21 +220,47 @@ std::array<Pair, 3> addLanes(const Sums& lanes) {
 
 std::array<Pair, 3> sumWaves(const LaidOutTerms& terms, const Waves& w) {
   Sums lanes{};
-  for (std::size_t i = 0; i < terms.combination.size(); ++i) {
-    const Pair e = w[terms.combination[i]];
-    for (std::size_t c = 0; c < 3; ++c) lanes[i % kLanes][c] += terms.cs[i][c] * e;
+  for (std::size_t i = 0; i < terms.product.size(); i += kLanes) {
+    for (std::size_t k = 0; k < kLanes; ++k) {
+      const Pair e = w[terms.product[i + k]];
+      for (std::size_t c = 0; c < 3; ++c) lanes[k][c] += terms.cs[i + k][c] * e;
+    }
   }
   return addLanes(lanes);
 }
 
+// The same with AVX2 and fused multiply-adds: a term's radial and
+// along-track pairs in one register of four, its across-track pair in one
+// of two, the lanes added in the same order.
+__attribute__((target("avx2,fma"))) std::array<Pair, 3> sumWavesAvx2(const LaidOutTerms& terms,
+                                                                     const Waves& w) {
+  __m256d near[kLanes];
+  __m128d across[kLanes];
+  for (std::size_t k = 0; k < kLanes; ++k)
+    near[k] = _mm256_setzero_pd(), across[k] = _mm_setzero_pd();
+  for (std::size_t i = 0; i < terms.product.size(); i += kLanes) {
+    for (std::size_t k = 0; k < kLanes; ++k) {
+      const double* cs = &terms.cs[i + k][0][0];
+      const auto* e = reinterpret_cast<const __m128d*>(&w[terms.product[i + k]]);
+      near[k] = _mm256_fmadd_pd(_mm256_loadu_pd(cs), _mm256_broadcast_pd(e), near[k]);
+      across[k] = _mm_fmadd_pd(_mm_loadu_pd(cs + 4),
+                               _mm_load_pd(reinterpret_cast<const double*>(e)), across[k]);
+    }
+  }
+  const __m256d n = _mm256_add_pd(_mm256_add_pd(near[0], near[2]), _mm256_add_pd(near[1], near[3]));
+  const __m128d a = _mm_add_pd(_mm_add_pd(across[0], across[2]), _mm_add_pd(across[1], across[3]));
+  return {Pair(_mm256_castpd256_pd128(n)), Pair(_mm256_extractf128_pd(n, 1)), Pair(a)};
+}
+
 // The same differentiated: theta' (-a sin theta, b cos theta).
-std::array<Pair, 3> sumWaveRates(const LaidOutTerms& terms, const MoonLayout& layout,
-                                 const Waves& w) {
+std::array<Pair, 3> sumWaveRates(const LaidOutTerms& terms, const Waves& w) {
   Sums lanes{};
-  for (std::size_t i = 0; i < terms.combination.size(); ++i) {
-    const Pair e = layout.frequency[terms.combination[i]] * w[terms.combination[i]];
-    const Pair turned = {-e[1], e[0]};
-    for (std::size_t c = 0; c < 3; ++c) lanes[i % kLanes][c] += terms.cs[i][c] * turned;
+  for (std::size_t i = 0; i < terms.product.size(); i += kLanes) {
+    for (std::size_t k = 0; k < kLanes; ++k) {
+      const Pair e = terms.frequency[i + k] * w[terms.product[i + k]];
+      const Pair turned = {-e[1], e[0]};
+      for (std::size_t c = 0; c < 3; ++c) lanes[k][c] += terms.cs[i + k][c] * turned;
+    }
   }
   return addLanes(lanes);
 }
@@ -229,7 +303,8 @@ namespace {
 
 enum class Rates { Included, Omitted };
 
-MoonState corrected(int moon, double julianDay, const MoonState& l12, Rates rates) {
+MoonState corrected(int moon, double julianDay, const MoonState& l12, Rates rates,
+                    SeriesPath path) {
   const jup365::Moon& m = jup365::kMoons[static_cast<std::size_t>(moon - 1)];
   const double weight = fade(m, julianDay);
   if (weight == 0) return l12;
@@ -261,24 +336,26 @@ MoonState corrected(int moon, double julianDay, const MoonState& l12, Rates rate
   const MoonLayout& layout = layouts()[static_cast<std::size_t>(moon - 1)];
   const Powers& powers = cachedPowersAt(julianDay);
   Waves waves;
-  [&]<std::size_t... N>(std::index_sequence<N...>) {
-    (multiplyGroup<N + 1>(layout, powers, waves), ...);
+  if (path == SeriesPath::Scalar) {
+    multiply(layout, powers, waves);
+  } else {
+    multiplyAvx2(layout, powers, waves);
   }
-  (std::make_index_sequence<kFactors>{});
   // x^power and its rate, powers 0 to 2.
   const std::array<double, 3> drift = {1, x, x * x};
   const std::array<double, 3> driftRate = {0, xRate, 2 * x * xRate};
   for (std::size_t power = 0; power < layout.terms.size(); ++power) {
     const auto& terms = layout.terms[power];
-    if (terms.combination.empty()) continue;
-    const std::array<Pair, 3> sum = sumWaves(terms, waves);
+    if (terms.product.empty()) continue;
+    const std::array<Pair, 3> sum =
+        path == SeriesPath::Scalar ? sumWaves(terms, waves) : sumWavesAvx2(terms, waves);
     for (std::size_t c = 0; c < 3; ++c) {
       const double wave = sum[c][0] + sum[c][1];
       value[c] += drift[power] * wave;
       rate[c] += driftRate[power] * wave;
     }
     if (!withRates) continue;
-    const std::array<Pair, 3> sumRate = sumWaveRates(terms, layout, waves);
+    const std::array<Pair, 3> sumRate = sumWaveRates(terms, waves);
     for (std::size_t c = 0; c < 3; ++c) rate[c] += drift[power] * (sumRate[c][0] + sumRate[c][1]);
   }
 
@@ -298,11 +375,16 @@ MoonState corrected(int moon, double julianDay, const MoonState& l12, Rates rate
 }  // namespace
 
 MoonState correctedToJup365(int moon, double julianDay, const MoonState& l12) {
-  return corrected(moon, julianDay, l12, Rates::Included);
+  return corrected(moon, julianDay, l12, Rates::Included, activeSeriesPath());
 }
 
 MoonState correctedPositionToJup365(int moon, double julianDay, const MoonState& l12) {
-  return corrected(moon, julianDay, l12, Rates::Omitted);
+  return corrected(moon, julianDay, l12, Rates::Omitted, activeSeriesPath());
+}
+
+MoonState correctedPositionToJup365(int moon, double julianDay, const MoonState& l12,
+                                    SeriesPath path) {
+  return corrected(moon, julianDay, l12, Rates::Omitted, path);
 }
 
 }  // namespace galilean::sky

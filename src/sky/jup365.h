@@ -7,6 +7,7 @@
 #pragma once
 
 #include "sky/l12.h"
+#include "sky/series_kernel.h"
 
 namespace galilean::sky {
 
@@ -23,5 +24,10 @@ MoonState correctedToJup365(int moon, double julianDayTT, const MoonState& l12);
 // metres a second, which moves a moon's light time and aberration by
 // centimetres).
 MoonState correctedPositionToJup365(int moon, double julianDayTT, const MoonState& l12);
+// The same by a given path of the sums (the scalar one, or AVX2 with fused
+// multiply-adds for either vector path), which must be supported; the
+// others take the path the L1.2 series take.
+MoonState correctedPositionToJup365(int moon, double julianDayTT, const MoonState& l12,
+                                    SeriesPath path);
 
 }  // namespace galilean::sky

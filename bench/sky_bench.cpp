@@ -51,19 +51,6 @@ void BM_Jup365CorrectionFourMoons(benchmark::State& state) {
 }
 BENCHMARK(BM_Jup365CorrectionFourMoons);
 
-// The same for the positions alone, as a configuration takes them.
-void BM_Jup365PositionCorrectionFourMoons(benchmark::State& state) {
-  double julianDay = 2451545.0;
-  const galilean::sky::MoonState l12 = galilean::sky::l12Moon(1, julianDay);
-  for (auto _ : state) {
-    for (int moon = 1; moon <= 4; ++moon) {
-      benchmark::DoNotOptimize(galilean::sky::correctedPositionToJup365(moon, julianDay, l12));
-    }
-    julianDay += 10.0 / 1440;
-  }
-}
-BENCHMARK(BM_Jup365PositionCorrectionFourMoons);
-
 // Instants 37 days apart: every call a cold start of the Earth's and
 // Jupiter's interpolation (four nodes, each an eraEpv00 and an eraPlan94 call).
 void BM_ModernConfigurationCold(benchmark::State& state) {

@@ -2,8 +2,8 @@
 // theory's fundamental arguments: one sine and cosine per argument an
 // instant, their multiples by the angle-addition recurrence, and each
 // combination's exp(i theta) as a product of those, with no further sine.
-// Combinations that begin alike share their partial products, and
-// velocities are summed only for the callers that ask for them.
+// Combinations that begin alike share their partial products, and a term's
+// rate is summed with its value, by coefficients taken once.
 #include "sky/jup365.h"
 
 #include <immintrin.h>
@@ -80,12 +80,13 @@ constexpr std::size_t kMaxProducts = 512;
 constexpr std::size_t kLanes = 4;
 
 // Terms of one power of their drift, field by field: each one's product
-// (below), its rate (rad/day) and its (cos, sin) coefficients along the
-// radial, along-track and across-track directions.
+// (below) and its (cos, sin) coefficients along the radial, along-track and
+// across-track directions, then the same for its rate, times the term's
+// frequency theta': (theta' b, -theta' a).
+constexpr std::size_t kPairs = 6;
 struct LaidOutTerms {
   std::vector<std::uint32_t> product;
-  std::vector<double> frequency;
-  std::vector<std::array<Pair, 3>> cs;
+  std::vector<std::array<Pair, kPairs>> cs;
 };
 
 // One multiplication: the product `parent` times the power `factor`.
@@ -155,13 +156,17 @@ MoonLayout layOut(const jup365::Moon& m) {
     LaidOutTerms& terms = out.terms[static_cast<std::size_t>(t.power)];
     terms.product.push_back(
         static_cast<std::uint32_t>(indexOf(chains[static_cast<std::size_t>(i)])));
-    terms.frequency.push_back(frequency);
-    terms.cs.push_back({Pair{t.cs[0], t.cs[1]}, Pair{t.cs[2], t.cs[3]}, Pair{t.cs[4], t.cs[5]}});
+    std::array<Pair, kPairs> cs;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const double a = t.cs[2 * c], b = t.cs[2 * c + 1];
+      cs[c] = Pair{a, b};
+      cs[3 + c] = Pair{frequency * b, -frequency * a};
+    }
+    terms.cs.push_back(cs);
   }
   for (LaidOutTerms& terms : out.terms) {
     while (terms.product.size() % kLanes != 0) {
       terms.product.push_back(0);
-      terms.frequency.push_back(0);
       terms.cs.push_back({});
     }
   }
@@ -205,64 +210,54 @@ __attribute__((target("avx2,fma"))) void multiplyAvx2(const MoonLayout& layout, 
   }
 }
 
-// Per direction, the terms' (a cos theta, b sin theta) summed; term i into
-// lane i mod kLanes, so that the additions of a lane do not wait on the
-// others' (the terms padded with zeros to a multiple of kLanes).
-using Sums = std::array<std::array<Pair, 3>, kLanes>;
+// Per direction, the terms' (a cos theta, b sin theta) summed, and their
+// rates theta' (b cos theta, -a sin theta) by the same coefficients taken
+// times theta' (pairs 3 to 5); term i into lane i mod kLanes, so that the
+// additions of a lane do not wait on the others' (the terms padded with
+// zeros to a multiple of kLanes).
+using Sum = std::array<Pair, kPairs>;
 
-std::array<Pair, 3> addLanes(const Sums& lanes) {
-  std::array<Pair, 3> sum;
-  for (std::size_t c = 0; c < 3; ++c) {
+Sum sumWaves(const LaidOutTerms& terms, const Waves& w) {
+  std::array<Sum, kLanes> lanes{};
+  for (std::size_t i = 0; i < terms.product.size(); i += kLanes) {
+    for (std::size_t k = 0; k < kLanes; ++k) {
+      const Pair e = w[terms.product[i + k]];
+      for (std::size_t c = 0; c < kPairs; ++c) lanes[k][c] += terms.cs[i + k][c] * e;
+    }
+  }
+  Sum sum;
+  for (std::size_t c = 0; c < kPairs; ++c) {
     sum[c] = (lanes[0][c] + lanes[2][c]) + (lanes[1][c] + lanes[3][c]);
   }
   return sum;
 }
 
-std::array<Pair, 3> sumWaves(const LaidOutTerms& terms, const Waves& w) {
-  Sums lanes{};
-  for (std::size_t i = 0; i < terms.product.size(); i += kLanes) {
-    for (std::size_t k = 0; k < kLanes; ++k) {
-      const Pair e = w[terms.product[i + k]];
-      for (std::size_t c = 0; c < 3; ++c) lanes[k][c] += terms.cs[i + k][c] * e;
-    }
+// The same with AVX2 and fused multiply-adds, two pairs in a register, the
+// lanes added in the same order.
+__attribute__((target("avx2,fma"))) Sum sumWavesAvx2(const LaidOutTerms& terms, const Waves& w) {
+  constexpr std::size_t kQuads = kPairs / 2;
+  __m256d lanes[kLanes][kQuads];
+  for (auto& lane : lanes) {
+    for (auto& quad : lane) quad = _mm256_setzero_pd();
   }
-  return addLanes(lanes);
-}
-
-// The same with AVX2 and fused multiply-adds: a term's radial and
-// along-track pairs in one register of four, its across-track pair in one
-// of two, the lanes added in the same order.
-__attribute__((target("avx2,fma"))) std::array<Pair, 3> sumWavesAvx2(const LaidOutTerms& terms,
-                                                                     const Waves& w) {
-  __m256d near[kLanes];
-  __m128d across[kLanes];
-  for (std::size_t k = 0; k < kLanes; ++k)
-    near[k] = _mm256_setzero_pd(), across[k] = _mm_setzero_pd();
   for (std::size_t i = 0; i < terms.product.size(); i += kLanes) {
     for (std::size_t k = 0; k < kLanes; ++k) {
       const double* cs = &terms.cs[i + k][0][0];
-      const auto* e = reinterpret_cast<const __m128d*>(&w[terms.product[i + k]]);
-      near[k] = _mm256_fmadd_pd(_mm256_loadu_pd(cs), _mm256_broadcast_pd(e), near[k]);
-      across[k] = _mm_fmadd_pd(_mm_loadu_pd(cs + 4),
-                               _mm_load_pd(reinterpret_cast<const double*>(e)), across[k]);
+      const __m256d e =
+          _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(&w[terms.product[i + k]]));
+      for (std::size_t q = 0; q < kQuads; ++q) {
+        lanes[k][q] = _mm256_fmadd_pd(_mm256_loadu_pd(cs + 4 * q), e, lanes[k][q]);
+      }
     }
   }
-  const __m256d n = _mm256_add_pd(_mm256_add_pd(near[0], near[2]), _mm256_add_pd(near[1], near[3]));
-  const __m128d a = _mm_add_pd(_mm_add_pd(across[0], across[2]), _mm_add_pd(across[1], across[3]));
-  return {Pair(_mm256_castpd256_pd128(n)), Pair(_mm256_extractf128_pd(n, 1)), Pair(a)};
-}
-
-// The same differentiated: theta' (-a sin theta, b cos theta).
-std::array<Pair, 3> sumWaveRates(const LaidOutTerms& terms, const Waves& w) {
-  Sums lanes{};
-  for (std::size_t i = 0; i < terms.product.size(); i += kLanes) {
-    for (std::size_t k = 0; k < kLanes; ++k) {
-      const Pair e = terms.frequency[i + k] * w[terms.product[i + k]];
-      const Pair turned = {-e[1], e[0]};
-      for (std::size_t c = 0; c < 3; ++c) lanes[k][c] += terms.cs[i + k][c] * turned;
-    }
+  Sum sum;
+  for (std::size_t q = 0; q < kQuads; ++q) {
+    const __m256d t = _mm256_add_pd(_mm256_add_pd(lanes[0][q], lanes[2][q]),
+                                    _mm256_add_pd(lanes[1][q], lanes[3][q]));
+    sum[2 * q] = Pair(_mm256_castpd256_pd128(t));
+    sum[2 * q + 1] = Pair(_mm256_extractf128_pd(t, 1));
   }
-  return addLanes(lanes);
+  return sum;
 }
 
 // Bonnet's recurrence (d + 1) P[d + 1] = (2d + 1) x P[d] - d P[d - 1] with
@@ -301,14 +296,10 @@ double jup365LastJulianDay(int moon) {
 
 namespace {
 
-enum class Rates { Included, Omitted };
-
-MoonState corrected(int moon, double julianDay, const MoonState& l12, Rates rates,
-                    SeriesPath path) {
+MoonState corrected(int moon, double julianDay, const MoonState& l12, SeriesPath path) {
   const jup365::Moon& m = jup365::kMoons[static_cast<std::size_t>(moon - 1)];
   const double weight = fade(m, julianDay);
   if (weight == 0) return l12;
-  const bool withRates = rates == Rates::Included;
 
   // The displacement (km) and its rate (km/day) along each direction.
   std::array<double, 3> value{}, rate{};
@@ -347,16 +338,13 @@ MoonState corrected(int moon, double julianDay, const MoonState& l12, Rates rate
   for (std::size_t power = 0; power < layout.terms.size(); ++power) {
     const auto& terms = layout.terms[power];
     if (terms.product.empty()) continue;
-    const std::array<Pair, 3> sum =
+    const Sum sum =
         path == SeriesPath::Scalar ? sumWaves(terms, waves) : sumWavesAvx2(terms, waves);
     for (std::size_t c = 0; c < 3; ++c) {
       const double wave = sum[c][0] + sum[c][1];
       value[c] += drift[power] * wave;
-      rate[c] += driftRate[power] * wave;
+      rate[c] += driftRate[power] * wave + drift[power] * (sum[3 + c][0] + sum[3 + c][1]);
     }
-    if (!withRates) continue;
-    const std::array<Pair, 3> sumRate = sumWaveRates(terms, waves);
-    for (std::size_t c = 0; c < 3; ++c) rate[c] += drift[power] * (sumRate[c][0] + sumRate[c][1]);
   }
 
   // L1.2's orbital frame and the rate at which it turns.
@@ -365,7 +353,6 @@ MoonState corrected(int moon, double julianDay, const MoonState& l12, Rates rate
   const Vec3 eR = unit(r), eN = unit(h), eT = cross(eN, eR);
   const double scale = weight / kAstronomicalUnitKm;
   const Vec3 position = l12.positionAU + scale * along(value, eR, eT, eN);
-  if (!withRates) return {position, l12.velocityAUPerDay};
   const double omega = norm(h) / dot(r, r);
   const std::array<double, 3> velocity = {rate[0] - omega * value[1], rate[1] + omega * value[0],
                                           rate[2]};
@@ -375,16 +362,11 @@ MoonState corrected(int moon, double julianDay, const MoonState& l12, Rates rate
 }  // namespace
 
 MoonState correctedToJup365(int moon, double julianDay, const MoonState& l12) {
-  return corrected(moon, julianDay, l12, Rates::Included, activeSeriesPath());
+  return corrected(moon, julianDay, l12, activeSeriesPath());
 }
 
-MoonState correctedPositionToJup365(int moon, double julianDay, const MoonState& l12) {
-  return corrected(moon, julianDay, l12, Rates::Omitted, activeSeriesPath());
-}
-
-MoonState correctedPositionToJup365(int moon, double julianDay, const MoonState& l12,
-                                    SeriesPath path) {
-  return corrected(moon, julianDay, l12, Rates::Omitted, path);
+MoonState correctedToJup365(int moon, double julianDay, const MoonState& l12, SeriesPath path) {
+  return corrected(moon, julianDay, l12, path);
 }
 
 }  // namespace galilean::sky

@@ -19,15 +19,9 @@ double jup365LastJulianDay(int moon);
 // added to its position and velocity.
 MoonState correctedToJup365(int moon, double julianDayTT, const MoonState& l12);
 
-// The same for the position alone, at about half the cost: the velocity
-// returned is L1.2's, without the correction's rate (at most a couple of
-// metres a second, which moves a moon's light time and aberration by
-// centimetres).
-MoonState correctedPositionToJup365(int moon, double julianDayTT, const MoonState& l12);
 // The same by a given path of the sums (the scalar one, or AVX2 with fused
-// multiply-adds for either vector path), which must be supported; the
-// others take the path the L1.2 series take.
-MoonState correctedPositionToJup365(int moon, double julianDayTT, const MoonState& l12,
-                                    SeriesPath path);
+// multiply-adds for either vector path), which must be supported; the other
+// form takes the path the L1.2 series take.
+MoonState correctedToJup365(int moon, double julianDayTT, const MoonState& l12, SeriesPath path);
 
 }  // namespace galilean::sky

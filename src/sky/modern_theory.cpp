@@ -383,20 +383,13 @@ Frame frameAt(theory::Instant t) {
   return f;
 }
 
-// The corrected velocity only when `withVelocity`: a configuration takes
-// L1.2's, which moves its light times and aberration by centimetres; the
-// geometry (whose velocities the mutual events' finder takes) and the
-// jovicentric states have the corrected one.
-MoonState moonState(ModernTheory::Moons moons, int moon, double julianDay, bool withVelocity) {
+MoonState moonState(ModernTheory::Moons moons, int moon, double julianDay) {
   const MoonState l12 = l12Moon(moon, julianDay);
-  if (moons == ModernTheory::Moons::L12) return l12;
-  return withVelocity ? correctedToJup365(moon, julianDay, l12)
-                      : correctedPositionToJup365(moon, julianDay, l12);
+  return moons == ModernTheory::Moons::L12 ? l12 : correctedToJup365(moon, julianDay, l12);
 }
 
-theory::MoonConfiguration moonIn(Frame& f, ModernTheory::Moons moons, int moon,
-                                 bool withVelocity = false) {
-  const MoonState state = moonState(moons, moon, f.jupiterInstant + ERFA_DJ00, withVelocity);
+theory::MoonConfiguration moonIn(Frame& f, ModernTheory::Moons moons, int moon) {
+  const MoonState state = moonState(moons, moon, f.jupiterInstant + ERFA_DJ00);
   const Vec3 p = state.positionAU;
   const Vec3 v = state.velocityAUPerDay;
   const Vec3 systemVelocity = f.jupiterVelocity + v;
@@ -522,15 +515,13 @@ theory::MoonConfiguration ModernTheory::moonAt(theory::Instant t, int moon) cons
 }
 
 ModernTheory::MoonVector ModernTheory::jovicentric(int moon, double julianDayTDB) const {
-  const MoonState s = moonState(moons_, moon, julianDayTDB, true);
+  const MoonState s = moonState(moons_, moon, julianDayTDB);
   return {s.positionAU, s.velocityAUPerDay};
 }
 
 SkyGeometry ModernTheory::geometry(theory::Instant t) const {
   Frame f = frameAt(t);
-  for (int moon = 1; moon <= static_cast<int>(theory::kMoonCount); ++moon) {
-    moonIn(f, moons_, moon, true);
-  }
+  for (int moon = 1; moon <= static_cast<int>(theory::kMoonCount); ++moon) moonIn(f, moons_, moon);
   return f.geometry;
 }
 

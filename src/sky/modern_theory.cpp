@@ -145,6 +145,17 @@ StateVector jupiterFromVsop87(double dayTT) {
   return {icrs, {}};
 }
 
+// A body's motion about an instant, and the state it gives `days` earlier.
+struct Motion {
+  Vec3 positionAU;
+  Vec3 velocityAUPerDay;
+  Vec3 accelerationAUPerDay2;
+  StateVector before(double days) const {
+    return {positionAU - days * velocityAUPerDay + (days * days / 2) * accelerationAUPerDay2,
+            velocityAUPerDay - days * accelerationAUPerDay2};
+  }
+};
+
 double component(Vec3 v, std::size_t axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
 // Days from J2000 in TT (TDB: the difference, below 2 ms, moves Jupiter 30 m).
@@ -179,6 +190,27 @@ class CellCache {
     const double perDay = 1 / nodeDays_;
     return {{value[0], value[1], value[2]},
             {slope[0] * perDay, slope[1] * perDay, slope[2] * perDay}};
+  }
+  // The position, velocity and acceleration: the polynomial's Taylor series
+  // to the second order about the instant.
+  Motion motionAt(double dayTT) {
+    const double index = std::floor(dayTT / nodeDays_);
+    const Cell& c = cell(index);
+    const double s = dayTT / nodeDays_ - index;
+    std::array<double, 3> value = c[kCount - 1], slope{}, curvature{};
+    for (std::size_t k = kCount - 1; k-- > 0;) {
+      const double f = s - kZ[k];
+      for (std::size_t axis = 0; axis < 3; ++axis) {
+        curvature[axis] = curvature[axis] * f + slope[axis];
+        slope[axis] = slope[axis] * f + value[axis];
+        value[axis] = value[axis] * f + c[k][axis];
+      }
+    }
+    const double perDay = 1 / nodeDays_, twicePerDay2 = 2 * perDay * perDay;
+    return {
+        {value[0], value[1], value[2]},
+        {slope[0] * perDay, slope[1] * perDay, slope[2] * perDay},
+        {curvature[0] * twicePerDay2, curvature[1] * twicePerDay2, curvature[2] * twicePerDay2}};
   }
   Vec3 positionAt(double dayTT) {
     const double index = std::floor(dayTT / nodeDays_);
@@ -264,10 +296,14 @@ Vec3 earthAt(double dayTT) {
   return barycentre.positionAt(dayTT) + offset.positionAt(dayTT);
 }
 
-StateVector jupiterAt(double dayTT) {
+CellCache<10, false>& jupiterCache() {
   thread_local CellCache<10, false> cache(jupiterFromVsop87, 8);
-  return cache.at(dayTT);
+  return cache;
 }
+
+StateVector jupiterAt(double dayTT) { return jupiterCache().at(dayTT); }
+
+Motion jupiterMotionAt(double dayTT) { return jupiterCache().motionAt(dayTT); }
 
 // Jupiter's north pole, IAU working group on cartographic coordinates and
 // rotational elements (Archinal et al. 2018, Celest. Mech. Dyn. Astr. 130:22):
@@ -380,14 +416,16 @@ Frame frameAt(theory::Instant t) {
   // Jupiter's light time: first along its motion at the observation, from
   // which the Sun's pull bends its path over the light time (under an hour)
   // by about a kilometre (4 microseconds of light), then once from its place
-  // at the instant found.
-  const StateVector seenNow = jupiterAt(now);
+  // at the instant found, taken along its motion at the observation to the
+  // second order (its third derivative, 1e-13 AU/day^3, moves it by 2 cm
+  // over an hour).
+  const Motion seenNow = jupiterMotionAt(now);
   double lightTime = norm(seenNow.positionAU - earth) / kLightAUPerDay;
   for (int i = 0; i < 2; ++i) {
     lightTime =
         norm(seenNow.positionAU - lightTime * seenNow.velocityAUPerDay - earth) / kLightAUPerDay;
   }
-  const StateVector jupiter = jupiterAt(now - lightTime);
+  const StateVector jupiter = seenNow.before(lightTime);
   lightTime = norm(jupiter.positionAU - earth) / kLightAUPerDay;
   f.jupiterInstant = now - lightTime;
   f.jupiterVelocity = jupiter.velocityAUPerDay;

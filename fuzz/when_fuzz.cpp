@@ -15,15 +15,13 @@ using namespace galilean;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const civil::Zone utc;
   static const civil::Zone paris = [] {
-    std::string error;
-    return civil::Zone::named("Europe/Paris", error).value_or(civil::Zone{});
+    return civil::Zone::named("Europe/Paris").value_or(civil::Zone{});
   }();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   for (const civil::Zone* zone : {&utc, &paris}) {
-    std::string error;
-    const auto instant = civil::parseWhen(text, *zone, error);
+    const auto instant = civil::parseWhen(text, *zone);
     if (!instant) {
-      if (error.empty()) std::abort();
+      if (instant.reason().empty()) std::abort();
       continue;
     }
     if (!std::isfinite(instant->dayCount)) std::abort();

@@ -31,6 +31,16 @@ constexpr TheoryEntry kTheories[] = {
      made<ephemeris::ClassicTheory>},
 };
 
+// "a, b or c"
+std::string listed(const std::vector<std::string>& items, const char* last = " or ") {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? last : ", ";
+    text += items[i];
+  }
+  return text;
+}
+
 }  // namespace
 
 std::span<const TheoryEntry> theories() { return kTheories; }
@@ -45,26 +55,54 @@ std::vector<std::string> theoryNames() {
 }
 
 std::string theoriesHelp() {
-  std::string help;
-  const std::size_t count = std::size(kTheories);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0) help += i + 1 == count ? " or " : ", ";
-    help += kTheories[i].help;
+  std::vector<std::string> items;
+  for (const TheoryEntry& entry : kTheories) items.emplace_back(entry.help);
+  return listed(items);
+}
+
+// The program's own theory first, then the others in the registry's order.
+std::vector<const TheoryEntry*> programFirst() {
+  std::vector<const TheoryEntry*> entries;
+  for (const TheoryEntry& entry : kTheories) {
+    if (entry.make().theory->runsPastRange())
+      entries.insert(entries.begin(), &entry);
+    else
+      entries.push_back(&entry);
   }
-  return help;
+  return entries;
+}
+
+std::string programTheoriesHelp() {
+  std::vector<std::string> items;
+  for (const TheoryEntry* entry : programFirst()) {
+    std::string help(entry->help);
+    if (items.empty()) {
+      help = std::string(entry->name) + " (default; the program's own theory)";
+    } else if (const auto at = help.find("(default; "); at != std::string::npos) {
+      help.replace(at, 10, "(");
+    }
+    items.push_back(help);
+  }
+  return listed(items) + "; a step beyond a theory's years ends the run with status 2";
+}
+
+std::string theoryChoices(bool programsFirst) {
+  std::string text;
+  if (programsFirst) {
+    for (const TheoryEntry* entry : programFirst())
+      text += (text.empty() ? "" : "|") + std::string(entry->name);
+  } else {
+    for (const TheoryEntry& entry : kTheories)
+      text += (text.empty() ? "" : "|") + std::string(entry.name);
+  }
+  return text;
 }
 
 Result<MadeTheory> makeTheory(std::string_view name) {
   for (const TheoryEntry& entry : kTheories) {
     if (entry.name == name) return entry.make();
   }
-  std::string known;
-  const std::vector<std::string> names = theoryNames();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) known += i + 1 == names.size() ? " or " : ", ";
-    known += names[i];
-  }
-  return Failure{"--theory needs " + known + " (not '" + std::string(name) + "')"};
+  return Failure{"--theory needs " + listed(theoryNames()) + " (not '" + std::string(name) + "')"};
 }
 
 std::string rangeOf(const theory::Theory& theory) {

@@ -25,7 +25,7 @@ struct MadeTheory {
 
 struct TheoryEntry {
   std::string_view name;  // as --theory takes it
-  std::string_view help;  // "modern (default; years 1130 to 2762)"
+  std::string_view help;  // "modern (default; years 1130 to 2762)": "default" is the first's
   MadeTheory (*make)();
 };
 
@@ -34,9 +34,15 @@ std::span<const TheoryEntry> theories();
 std::string_view defaultTheoryName();
 // The names, in alphabetical order.
 std::vector<std::string> theoryNames();
-// "modern (default; ...), classic, the theory of ... or ...": the entries'
-// help joined, for --theory's description.
+// The entries' help joined, "modern (default; years ...) or classic, the
+// theory of ... (years ...)", for the observer's commands' --theory.
 std::string theoriesHelp();
+// The same for the interactive program, whose default is its own theory
+// (the one that runs past its range), first: "classic (default; the
+// program's own theory) or modern (years ...); a step beyond ...".
+std::string programTheoriesHelp();
+// "modern|classic" (`programFirst`: "classic|modern"), for the usage lines.
+std::string theoryChoices(bool programFirst = false);
 
 Result<MadeTheory> makeTheory(std::string_view name);
 

@@ -191,12 +191,11 @@ std::optional<std::string> zoneFile(std::string_view name) {
 
 }  // namespace
 
-std::optional<Zone> Zone::named(std::string_view name, std::string& error) {
+Result<Zone> Zone::named(std::string_view name) {
   Zone zone;
   if (name == "UTC" || name == "Z") return zone;
   if (!validZoneName(name)) {
-    error = "invalid time zone name '" + std::string(name) + "'";
-    return std::nullopt;
+    return Failure{"invalid time zone name '" + std::string(name) + "'"};
   }
   const std::optional<std::string> file = zoneFile(name);
   auto rules = std::make_shared<Rules>();
@@ -210,13 +209,12 @@ std::optional<Zone> Zone::named(std::string_view name, std::string& error) {
   if (!rules->zone && name.starts_with("right/")) {
     // The tz files of right/ count leap seconds in the clock, which UTC
     // offsets do not: the plain zone of the same name is the one meant.
-    error = "'" + std::string(name) + "' counts leap seconds in its clock; use '" +
-            std::string(name.substr(6)) + "'";
-    return std::nullopt;
+    return Failure{"'" + std::string(name) + "' counts leap seconds in its clock; use '" +
+                   std::string(name.substr(6)) + "'"};
   }
   if (!rules->zone) {
-    error = "unknown time zone '" + std::string(name) + "' (expected a name such as Europe/Paris)";
-    return std::nullopt;
+    return Failure{"unknown time zone '" + std::string(name) +
+                   "' (expected a name such as Europe/Paris)"};
   }
   if (const std::string footer = footerOf(*file); !footer.empty()) {
     try {
@@ -252,8 +250,7 @@ std::int64_t Zone::utcOfLocal(std::int64_t localSeconds) const {
   return best ? *best : localSeconds - before;
 }
 
-std::optional<theory::Instant> parseWhen(std::string_view text, const Zone& zone,
-                                         std::string& error) {
+Result<theory::Instant> parseWhen(std::string_view text, const Zone& zone) {
   const std::string expected =
       "'" + std::string(text) + "' is not a date (expected YYYY-MM-DD[THH:MM[:SS]][Z|+HH:MM])";
   std::string_view s = text;
@@ -265,20 +262,17 @@ std::optional<theory::Instant> parseWhen(std::string_view text, const Zone& zone
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   if (!readDigits(s, 4, year) || !readChar(s, '-') || !readDigits(s, 2, month) ||
       !readChar(s, '-') || !readDigits(s, 2, day)) {
-    error = expected;
-    return std::nullopt;
+    return Failure{expected};
   }
   year *= sign;
   std::optional<int> offsetSeconds;
   if (!s.empty()) {
     if (!(readChar(s, 'T') || readChar(s, 't') || readChar(s, ' ')) || !readDigits(s, 2, hour) ||
         !readChar(s, ':') || !readDigits(s, 2, minute)) {
-      error = expected;
-      return std::nullopt;
+      return Failure{expected};
     }
     if (readChar(s, ':') && !readDigits(s, 2, second)) {
-      error = expected;
-      return std::nullopt;
+      return Failure{expected};
     }
     if (readChar(s, 'Z') || readChar(s, 'z')) {
       offsetSeconds = 0;
@@ -287,36 +281,31 @@ std::optional<theory::Instant> parseWhen(std::string_view text, const Zone& zone
       s.remove_prefix(1);
       int oh = 0, om = 0;
       if (!readDigits(s, 2, oh)) {
-        error = expected;
-        return std::nullopt;
+        return Failure{expected};
       }
       if (!s.empty()) {
         readChar(s, ':');
         if (!readDigits(s, 2, om)) {
-          error = expected;
-          return std::nullopt;
+          return Failure{expected};
         }
       }
       if (oh > 23 || om > 59) {
-        error = "'" + std::string(text) + "' has an impossible offset from UTC";
-        return std::nullopt;
+        return Failure{"'" + std::string(text) + "' has an impossible offset from UTC"};
       }
       offsetSeconds = offsetSign * (oh * 3600 + om * 60);
     }
     if (!s.empty()) {
-      error = expected;
-      return std::nullopt;
+      return Failure{expected};
     }
   }
   if (hour > 23 || minute > 59 || second > 59) {
-    error = "'" + std::string(text) + "' is not a time of day";
-    return std::nullopt;
+    return Failure{"'" + std::string(text) + "' is not a time of day"};
   }
   const std::optional<std::int64_t> midnight = secondsAtDate(year, month, day);
   if (!midnight) {
-    error = "'" + std::string(text) +
-            "' is not a date of the calendar (Julian before 1582 October 15, Gregorian from then)";
-    return std::nullopt;
+    return Failure{
+        "'" + std::string(text) +
+        "' is not a date of the calendar (Julian before 1582 October 15, Gregorian from then)"};
   }
   const std::int64_t local = *midnight + hour * 3600 + minute * 60 + second;
   const std::int64_t utc = offsetSeconds ? local - *offsetSeconds : zone.utcOfLocal(local);
@@ -379,12 +368,24 @@ LocalTime localTime(std::int64_t utcSeconds, const Zone& zone) {
   return localTime(utcSeconds, zone.offsetAt(utcSeconds));
 }
 
+std::string clockInZone(std::int64_t utcSeconds, const Zone& zone, bool withSeconds) {
+  const LocalTime local = localTime(utcSeconds, zone);
+  return clockTime(local.date, withSeconds) + " " + local.offset.abbreviation;
+}
+
+std::string dateAndClockInZone(std::int64_t utcSeconds, const Zone& zone) {
+  return isoDate(localTime(utcSeconds, zone).date) + " " + clockInZone(utcSeconds, zone, true);
+}
+
+const char* weekdayName(int weekday) {
+  static constexpr const char* kNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                           "Thursday", "Friday", "Saturday"};
+  return kNames[weekday];
+}
+
 namespace {
 
-std::optional<Zone> zoneNamed(std::string_view name) {
-  std::string ignored;
-  return Zone::named(name, ignored);
-}
+Result<Zone> zoneNamed(std::string_view name) { return Zone::named(name); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "theory/result.h"
 #include "theory/theory.h"
 
 namespace galilean::civil {
@@ -51,7 +52,7 @@ class Zone {
   // Only names of files under the zoneinfo folder are accepted (no absolute
   // path, no "..", nothing that is not a tz file), so a zone name cannot make
   // the program read another file.
-  static std::optional<Zone> named(std::string_view name, std::string& error);
+  static Result<Zone> named(std::string_view name);
   const std::string& name() const { return name_; }
   bool isUtc() const { return name_ == "UTC"; }
   Offset offsetAt(std::int64_t utcSeconds) const;
@@ -89,12 +90,18 @@ LocalTime localTime(std::int64_t utcSeconds, const Offset& offset);
 // Parses `2027-01-05`, `2027-01-05T21:30`, `2027-01-05T21:30:15`, each with
 // an optional `Z`, `+01:00`, `+0100` or `+01`; without one the time is local
 // time in `zone`.  Years may carry a sign (`-0500-03-01`).
-std::optional<theory::Instant> parseWhen(std::string_view text, const Zone& zone,
-                                         std::string& error);
+Result<theory::Instant> parseWhen(std::string_view text, const Zone& zone);
 
 std::string formatOffset(int seconds, bool withColon = true);
 // 21:04:12, or 21:04 without the seconds.
 std::string clockTime(const DateTime& d, bool withSeconds = true);
+// The program's one way to write a UT instant on a zone's clock:
+// "21:04 CET" (with the seconds, "21:04:12 CET"), and with the date,
+// "2027-01-05 21:04:12 CET".
+std::string clockInZone(std::int64_t utcSeconds, const Zone& zone, bool withSeconds = false);
+std::string dateAndClockInZone(std::int64_t utcSeconds, const Zone& zone);
+// "Sunday" .. "Saturday" for DateTime::weekday.
+const char* weekdayName(int weekday);
 // 2016-01-01T02:04:12Z
 std::string isoUtc(std::int64_t utcSeconds, Calendar calendar = Calendar::Program);
 // 2016-01-01T03:04:12+01:00

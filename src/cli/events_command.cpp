@@ -26,7 +26,7 @@ constexpr const char* kSynopsis =
     "                       [--site LAT,LON[,HEIGHT_M]] [--min-altitude DEG]\n"
     "                       [--max-sun-altitude DEG] [--min-drop FRACTION] [--all] [--tz ZONE]\n"
     "                       [--format text|csv|json|ics] [--output FILE]\n"
-    "                       [--theory modern|l1.2|classic] [--grs-longitude DEG]\n"
+    "                       [--theory {theories}] [--grs-longitude DEG]\n"
     "                       [--grs-epoch DATE] [--grs-drift DEG_PER_MONTH]\n"
     "\n"
     "The transits, shadow transits, occultations and eclipses of Jupiter's four\n"
@@ -83,7 +83,13 @@ std::array<bool, theory::kMoonCount + 1> parseMoons(const std::string& moons) {
 void parseKinds(const std::string& kinds, const Observer& ob, bool byDefault,
                 almanac::Request& request) {
   if (kinds.empty()) {
-    if (byDefault) request.redSpot = ob.spot;
+    // By default, with a theory that gives them, the Red Spot's transits and
+    // the mutual events whose drop of the pair's light passes --min-drop: in
+    // a season an observer sees them without knowing the word.
+    if (byDefault) {
+      request.redSpot = ob.spot;
+      request.mutualKinds.occultations = request.mutualKinds.eclipses = true;
+    }
     return;
   }
   request.selection.kinds.fill(false);
@@ -219,6 +225,7 @@ int runEvents(const Options& o, const CLI::App& app) {
 
 void selectionOf(const std::string& moons, const std::string& kinds, const Observer& ob,
                  bool redSpotByDefault, almanac::Request& request) {
+  request.mutualKinds.minCombinedDrop = kDefaultMinDrop;
   request.selection.moons = parseMoons(moons);
   parseKinds(kinds, ob, redSpotByDefault, request);
 }
@@ -235,11 +242,13 @@ void addEventsCommand(CLI::App& app, Action& action) {
   addValue(*sub, "--moons", o->moons, "LIST",
            "satellites by number or name: 1,2 or io,europa (default all); a mutual event is "
            "listed when one of its two moons is");
-  addValue(*sub, "--kinds", o->kinds, "LIST",
-           "any of transit,shadow,occultation,eclipse, mutual-occultation,mutual-eclipse (one moon "
-           "in front of another or in its shadow; the modern theory), mutual (both), grs (the "
-           "Great Red Spot's transits of the central meridian; the modern theory) or all "
-           "(default: the first four and grs)");
+  addValue(
+      *sub, "--kinds", o->kinds, "LIST",
+      "any of transit,shadow,occultation,eclipse, mutual-occultation,mutual-eclipse (one moon "
+      "in front of another or in its shadow; the modern theory), mutual (both), grs (the "
+      "Great Red Spot's transits of the central meridian; the modern theory) or all "
+      "(default: the first four, grs and, with the modern theory, the mutual events of at least "
+      "--min-drop)");
   addValue(*sub, "--min-drop", o->minDrop, "FRACTION",
            "leave out the mutual events whose drop of the two moons' combined light at maximum "
            "is below this fraction (default 0.02; 0 lists them all)");

@@ -15,8 +15,12 @@ namespace galilean::cli {
 // 2 a bad command line.
 void addEventsCommand(CLI::App& app, Action& action);
 
+// The least drop of a mutual event's pair's light that is listed by default.
+inline constexpr double kDefaultMinDrop = 0.02;
+
 // --moons and --kinds into `request` (the phenomena, the mutual events, the
-// Red Spot's transits, by default when `redSpotByDefault`); throws BadInput.
+// Red Spot's transits and the mutual events of at least kDefaultMinDrop, by
+// default when `redSpotByDefault`); throws BadInput.
 void selectionOf(const std::string& moons, const std::string& kinds, const Observer& ob,
                  bool redSpotByDefault, almanac::Request& request);
 

@@ -19,6 +19,7 @@
 #include "almanac/theories.h"
 #include "civil/civil_time.h"
 #include "cli/frontend_modules.h"
+#include "cli/kit.h"
 #include "console/console.h"
 #include "flow/program.h"
 #include "platform/dumps/dumps.h"
@@ -39,7 +40,7 @@ constexpr const char* kCommand = "galilean";
 constexpr const char* kSynopsis =
     "usage: galilean [--window | --terminal | --headless] [--printer PATH] [--pace N]\n"
     "                [--keys SCRIPT | --keys-file FILE] [--trace FILE] [--trace-limit SIZE]\n"
-    "                [--screen-text FILE] [--screenshot FILE.png] [--theory classic|modern|l1.2]\n"
+    "                [--screen-text FILE] [--screenshot FILE.png] [--theory {program-theories}]\n"
     "                [-h | --help] [-V | --version]\n"
     "\n"
     "Predicts and animates the phenomena of Jupiter's four Galilean satellites.";
@@ -149,8 +150,9 @@ std::optional<std::uint64_t> parseSize(const std::string& text) {
   return value << shift;
 }
 
-// Returns an error text, empty when the options make sense together.
-std::string settingsFrom(const Given& given, Settings& settings) {
+// The front end asked for: at most one of --window, --terminal and
+// --headless.
+void frontendFrom(const Given& given, Settings& settings) {
   const std::array<std::pair<const CLI::Option*, FrontendKind>, 3> frontends = {
       std::pair{given.window, FrontendKind::Window},
       std::pair{given.terminal, FrontendKind::Terminal},
@@ -158,36 +160,49 @@ std::string settingsFrom(const Given& given, Settings& settings) {
   for (const auto& [flag, kind] : frontends) {
     if (flag->count() == 0) continue;
     if (settings.frontend != FrontendKind::Automatic) {
-      return "choose one of --window, --terminal and --headless";
+      throw BadInput{"choose one of --window, --terminal and --headless"};
     }
     settings.frontend = kind;
   }
+}
+
+// --pace, --printer, --trace-limit and --theory.
+void valuesFrom(const Given& given, Settings& settings) {
   if (const auto pace = valueOf(given.paceOption, given.pace)) {
     const auto parsed = parsePace(*pace);
     if (!parsed) {
-      return "--pace needs a number of steps a second in decimal digits, 0 (unlimited) or "
-             "at least 0.25 (not '" +
-             *pace + "')";
+      throw BadInput{
+          "--pace needs a number of steps a second in decimal digits, 0 (unlimited) or "
+          "at least 0.25 (not '" +
+          *pace + "')"};
     }
     settings.paceStepsPerSecond = *parsed;
   }
   if (const auto printer = valueOf(given.printerOption, given.printer)) {
-    if (printer->empty()) return "--printer needs a path";
+    if (printer->empty()) throw BadInput{"--printer needs a path"};
     settings.printer = *printer;
   }
   if (const auto limit = valueOf(given.traceLimitOption, given.traceLimit)) {
     const auto parsed = parseSize(*limit);
     if (!parsed || (*parsed != 0 && *parsed < platform::TraceWriter::kSmallestLimitBytes)) {
-      return "--trace-limit needs a size in bytes, with K, M or G for a binary multiple: 0 "
-             "(no limit) or at least 1K (not '" +
-             *limit + "')";
+      throw BadInput{
+          "--trace-limit needs a size in bytes, with K, M or G for a binary multiple: 0 "
+          "(no limit) or at least 1K (not '" +
+          *limit + "')"};
     }
     settings.traceLimitBytes = *parsed;
   }
   if (const auto theory = valueOf(given.theoryOption, given.theory)) {
-    if (const auto made = almanac::makeTheory(*theory); !made) return made.reason();
+    orThrow(almanac::makeTheory(*theory));
     settings.theory = *theory;
   }
+}
+
+// The settings of the options given, checked together; throws BadInput.
+Settings settingsFrom(const Given& given) {
+  Settings settings;
+  frontendFrom(given, settings);
+  valuesFrom(given, settings);
   settings.keys = valueOf(given.keysOption, given.keys);
   settings.keysFile = valueOf(given.keysFileOption, given.keysFile);
   settings.trace = valueOf(given.traceOption, given.trace);
@@ -197,26 +212,27 @@ std::string settingsFrom(const Given& given, Settings& settings) {
        {std::pair{&settings.trace, "--trace"}, std::pair{&settings.screenText, "--screen-text"},
         std::pair{&settings.screenshot, "--screenshot"},
         std::pair{&settings.keysFile, "--keys-file"}}) {
-    if (*path && (*path)->empty()) return std::string(name) + " needs a path";
+    if (*path && (*path)->empty()) throw BadInput{std::string(name) + " needs a path"};
   }
-  if (settings.keys && settings.keysFile) return "give either --keys or --keys-file, not both";
+  if (settings.keys && settings.keysFile)
+    throw BadInput{"give either --keys or --keys-file, not both"};
   const bool scripted = settings.keys || settings.keysFile;
   if (scripted && settings.frontend == FrontendKind::Automatic) {
     settings.frontend = FrontendKind::Headless;
   }
   if (scripted && settings.frontend != FrontendKind::Headless) {
-    return "a key script needs the headless front end";
+    throw BadInput{"a key script needs the headless front end"};
   }
   if (settings.printer == "-" && settings.frontend != FrontendKind::Headless &&
       settings.frontend != FrontendKind::Automatic) {
-    return "--printer - (standard output) needs the headless front end";
+    throw BadInput{"--printer - (standard output) needs the headless front end"};
   }
-  return {};
+  return settings;
 }
 
 // Two of the files the run reads or writes that are one file would lose data
 // (the printer's lines under the trace, the key script under a dump).
-std::string sameFileError(const Settings& settings) {
+void checkSameFiles(const Settings& settings) {
   struct Named {
     std::string option;
     std::string path;
@@ -234,21 +250,21 @@ std::string sameFileError(const Settings& settings) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     for (std::size_t j = i + 1; j < files.size(); ++j) {
       if (platform::sameDataFile(identities[i], identities[j])) {
-        return files[i].option + " and " + files[j].option + " name the same file (" +
-               files[j].path + ")";
+        throw BadInput{files[i].option + " and " + files[j].option + " name the same file (" +
+                       files[j].path + ")"};
       }
     }
   }
-  return {};
 }
 
-bool readKeysFile(const std::string& path, std::string& script, std::string& error) {
+// The key script of a file, or of standard input for "-"; throws BadInput.
+std::string readKeysFile(const std::string& path) {
+  std::string script;
   const bool fromStandardInput = path == "-";
   std::FILE* file = fromStandardInput ? stdin : std::fopen(path.c_str(), "rb");
   const std::string name = fromStandardInput ? "from standard input" : path;
   if (!file) {
-    error = "cannot read the key script " + name + ": " + std::strerror(errno);
-    return false;
+    throw BadInput{"cannot read the key script " + name + ": " + std::strerror(errno)};
   }
   char buffer[4096];
   std::size_t got = 0;
@@ -266,15 +282,50 @@ bool readKeysFile(const std::string& path, std::string& script, std::string& err
   const int readError = errno != 0 ? errno : EIO;
   if (!fromStandardInput) std::fclose(file);
   if (failed) {
-    error = "cannot read the key script " + name + ": " + std::strerror(readError);
-    return false;
+    throw BadInput{"cannot read the key script " + name + ": " + std::strerror(readError)};
   }
   if (tooLong) {
-    error = "the key script " + name + " is longer than " +
-            std::to_string(platform::kLongestKeyScriptBytes) + " bytes, the most a script holds";
-    return false;
+    throw BadInput{"the key script " + name + " is longer than " +
+                   std::to_string(platform::kLongestKeyScriptBytes) +
+                   " bytes, the most a script holds"};
   }
-  return true;
+  return script;
+}
+
+// The best front end available: a front end that cannot start (or is not
+// installed) gives way to the next one; a module is opened only where its
+// front end could run.
+std::unique_ptr<console::Frontend> automaticFrontend(
+    const platform::FrontendOptions& frontendOptions, std::vector<platform::ScriptItem> script,
+    FrontendKind& chosen) {
+  [[maybe_unused]] std::string ignored;
+#ifdef GALILEAN_HAVE_SDL
+  auto isSet = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+  };
+  if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) {
+    const auto* module = loadFrontendModule(FrontendModuleKind::Window, ignored);
+    if (module != nullptr && (module->available == nullptr || module->available())) {
+      if (auto window = module->make(frontendOptions, ignored)) {
+        chosen = FrontendKind::Window;
+        return window;
+      }
+    }
+  }
+#endif
+#ifdef GALILEAN_HAVE_CURSES
+  if (::isatty(0) && ::isatty(1)) {
+    if (const auto* module = loadFrontendModule(FrontendModuleKind::Terminal, ignored)) {
+      if (auto terminal = module->make(frontendOptions, ignored)) {
+        chosen = FrontendKind::Terminal;
+        return terminal;
+      }
+    }
+  }
+#endif
+  chosen = FrontendKind::Headless;
+  return std::make_unique<platform::HeadlessFrontend>(std::move(script));
 }
 
 // Makes the front end the settings ask for, or the best one available.
@@ -311,36 +362,170 @@ std::unique_ptr<console::Frontend> makeFrontend(const Settings& settings,
     case FrontendKind::Automatic:
       break;
   }
-  // Automatic: a front end that cannot start (or is not installed) gives way
-  // to the next one; a module is opened only where its front end could run.
-  [[maybe_unused]] std::string ignored;
-#ifdef GALILEAN_HAVE_SDL
-  auto isSet = [](const char* variable) {
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0';
+  return automaticFrontend(frontendOptions, std::move(script), chosen);
+}
+
+// The key script of --keys or --keys-file, parsed; throws BadInput.
+std::vector<platform::ScriptItem> scriptOf(const Settings& settings) {
+  if (!settings.keys && !settings.keysFile) return {};
+  const std::string text = settings.keys ? *settings.keys : readKeysFile(*settings.keysFile);
+  platform::KeyScript parsed = platform::parseKeyScript(text);
+  if (!parsed.ok()) throw BadInput{parsed.error};
+  return std::move(parsed.items);
+}
+
+// The dumps' paths with their options.
+std::array<std::pair<const std::optional<std::string>*, const char*>, 3> dumpsOf(
+    const Settings& settings) {
+  return {std::pair{&settings.trace, "--trace"}, std::pair{&settings.screenText, "--screen-text"},
+          std::pair{&settings.screenshot, "--screenshot"}};
+}
+
+// Checked before anything starts, and without making a file, so that a
+// wrong path is a bad command line and a run that does not start leaves
+// nothing behind.
+void checkDumpPaths(const Settings& settings) {
+  for (const auto& [path, option] : dumpsOf(settings)) {
+    if (std::string error; *path && !platform::checkOutputPath(**path, error)) {
+      throw BadInput{std::string(option) + ": " + error};
+    }
+  }
+}
+
+// What the chosen front end rules out: the printer on standard output but in
+// the headless one, a dump there with the terminal, which draws there.
+void checkFrontendOutputs(const Settings& settings, FrontendKind chosen) {
+  if (settings.printer == "-" && chosen != FrontendKind::Headless) {
+    throw BadInput{"--printer - (standard output) needs the headless front end"};
+  }
+  if (chosen != FrontendKind::Terminal) return;
+  for (const auto& [path, option] : dumpsOf(settings)) {
+    int ignored = 0;
+    if (*path && platform::descriptorOf(platform::resolveLinks(**path, ignored)) == 1) {
+      throw BadInput{std::string(option) + " " + **path +
+                     " (standard output) cannot be used with the terminal front end, which "
+                     "draws there"};
+    }
+  }
+}
+
+// How a run ended: its status so far and the messages for standard error,
+// written once the front end is gone.
+struct RunEnd {
+  int status = console::kExitDone;
+  std::vector<std::string> messages;
+  bool dumpsFailed = false;
+
+  void printerFailed(console::Console& console, const console::PrinterFailure& failure) {
+    status = console::kExitPrinterFailure;
+    messages.push_back(std::string("printer: ") + failure.what());
+    try {
+      console.showFailure(failure.what());
+    } catch (...) {
+      // The screen report is a courtesy; standard error has the message.
+    }
+  }
+};
+
+// The program itself, on the theory of the settings.
+void runProgramOn(console::Console& console, const Settings& settings, RunEnd& end) {
+  const std::unique_ptr<theory::Theory> theory =
+      std::move(almanac::makeTheory(settings.theory)->theory);
+  program::Program programState(console, *theory);
+  programState.keepsToTheoryRange = !theory->runsPastRange();
+  try {
+    program::runProgram(programState);
+  } catch (const console::ProgramExit& exit) {
+    end.status = exit.status;
+  } catch (const program::StepBeyondTheoryRange& beyond) {
+    end.status = console::kExitBadCommandLine;
+    const std::string message =
+        almanac::outsideRange(
+            *theory, beyond.instant, beyond.instant,
+            "the run's step at " + civil::isoUtc(civil::secondsOf(beyond.instant)))
+            .value_or("");
+    end.messages.push_back(message);
+    // On the screen too, as the program shows its other messages, until a key.
+    try {
+      console.clearScreen();
+      console.showFailure(message);
+      console.showFailure("Press any key.");
+      console.waitKey();
+    } catch (...) {
+      // The key script ended, or the window closed: the message stands on standard error.
+    }
+  } catch (const console::PrinterFailure& failure) {
+    end.printerFailed(console, failure);
+  } catch (const std::exception& failure) {
+    end.status = console::kExitFailure;
+    end.messages.push_back(std::string("internal error: ") + failure.what());
+  }
+}
+
+// After the run: the printer flushed, the end recorded, the dumps written.
+void finishRun(console::Console& console, platform::TraceWriter& trace, const Settings& settings,
+               RunEnd& end) {
+  // Whatever the printer still holds goes out before the end is recorded,
+  // so that a late failure shows on the last screen too.
+  if (end.status != console::kExitPrinterFailure) {
+    try {
+      console.flushPrinter();
+    } catch (const console::PrinterFailure& failure) {
+      end.printerFailed(console, failure);
+    } catch (...) {
+    }
+  }
+  try {
+    console.notifyEnd();
+  } catch (...) {
+  }
+  console.setInputObserver(nullptr);
+
+  std::string error;
+  auto dumpFailed = [&](const char* option) {
+    end.messages.push_back(std::string(option) + ": " + error);
+    end.dumpsFailed = true;
   };
-  if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) {
-    const auto* module = loadFrontendModule(FrontendModuleKind::Window, ignored);
-    if (module != nullptr && (module->available == nullptr || module->available())) {
-      if (auto window = module->make(frontendOptions, ignored)) {
-        chosen = FrontendKind::Window;
-        return window;
-      }
-    }
+  if (trace.cut()) {
+    end.messages.push_back("--trace: " + *settings.trace + ": cut at its limit of " +
+                           std::to_string(settings.traceLimitBytes) +
+                           " bytes (--trace-limit changes it)");
   }
-#endif
-#ifdef GALILEAN_HAVE_CURSES
-  if (::isatty(0) && ::isatty(1)) {
-    if (const auto* module = loadFrontendModule(FrontendModuleKind::Terminal, ignored)) {
-      if (auto terminal = module->make(frontendOptions, ignored)) {
-        chosen = FrontendKind::Terminal;
-        return terminal;
-      }
-    }
+  if (!trace.close(error)) dumpFailed("--trace");
+  if (settings.screenText &&
+      !platform::writeScreenText(*settings.screenText, console.video(), error)) {
+    dumpFailed("--screen-text");
   }
-#endif
-  chosen = FrontendKind::Headless;
-  return std::make_unique<platform::HeadlessFrontend>(std::move(script));
+  if (settings.screenshot &&
+      !platform::writeScreenshot(*settings.screenshot, console.video(), error)) {
+    dumpFailed("--screenshot");
+  }
+}
+
+// The run's exit status, once the printer is closed and the front end gone,
+// with the messages on standard error.
+int endStatus(RunEnd& end, platform::PathPrinter& printer,
+              std::unique_ptr<console::Frontend>& frontend) {
+  // A signal that came while the dumps were written still ends the run as a
+  // signal does.
+  if (const int signal = platform::pendingEndingSignal();
+      signal != 0 && !console::isSignalStatus(end.status)) {
+    end.status = console::exitStatusOfSignal(signal);
+  }
+  const bool printerClosed = printer.close();
+  frontend.reset();  // a window closes, a terminal is restored, before any message
+  if (!printerClosed && end.status != console::kExitPrinterFailure) {
+    end.status = console::kExitPrinterFailure;
+    end.messages.push_back("printer: Device fault");
+  }
+  for (const std::string& message : end.messages) std::cerr << kCommand << ": " << message << '\n';
+  // A printer failure and a signal say more about the run than a dump that
+  // failed after it.
+  if (end.dumpsFailed && end.status != console::kExitPrinterFailure &&
+      !console::isSignalStatus(end.status)) {
+    end.status = console::kExitFailure;
+  }
+  return end.status;
 }
 
 int runInteractive(const Settings& settings) {
@@ -349,34 +534,10 @@ int runInteractive(const Settings& settings) {
   // program before it can say so and write its dumps.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-
-  if (const std::string error = sameFileError(settings); !error.empty()) {
-    return usageError(kCommand, error);
-  }
-  std::vector<platform::ScriptItem> script;
+  checkSameFiles(settings);
+  std::vector<platform::ScriptItem> script = scriptOf(settings);
   const bool scripted = settings.keys || settings.keysFile;
-  if (scripted) {
-    std::string text;
-    if (settings.keys) {
-      text = *settings.keys;
-    } else if (std::string error; !readKeysFile(*settings.keysFile, text, error)) {
-      return usageError(kCommand, error);
-    }
-    platform::KeyScript parsed = platform::parseKeyScript(text);
-    if (!parsed.ok()) return usageError(kCommand, parsed.error);
-    script = std::move(parsed.items);
-  }
-  // Checked before anything starts, and without making a file, so that a
-  // wrong path is a bad command line and a run that does not start leaves
-  // nothing behind.
-  for (const auto& [path, option] :
-       {std::pair{&settings.trace, "--trace"}, std::pair{&settings.screenText, "--screen-text"},
-        std::pair{&settings.screenshot, "--screenshot"}}) {
-    if (std::string error; *path && !platform::checkOutputPath(**path, error)) {
-      return usageError(kCommand, std::string(option) + ": " + error);
-    }
-  }
-
+  checkDumpPaths(settings);
   // From here on Ctrl-C, SIGTERM and SIGHUP end a run as its end does, with
   // the dumps of the screen it reached (the terminal front end installs its
   // own handlers, which do the same).  Before, nothing is made that a signal
@@ -390,24 +551,9 @@ int runInteractive(const Settings& settings) {
     std::cerr << kCommand << ": " << frontendError << '\n';
     return console::kExitBadCommandLine;
   }
-  if (settings.printer == "-" && chosen != FrontendKind::Headless) {
-    frontend.reset();
-    return usageError(kCommand, "--printer - (standard output) needs the headless front end");
-  }
-  if (chosen == FrontendKind::Terminal) {
-    // The terminal front end draws on standard output.
-    for (const auto& [path, option] :
-         {std::pair{&settings.trace, "--trace"}, std::pair{&settings.screenText, "--screen-text"},
-          std::pair{&settings.screenshot, "--screenshot"}}) {
-      int ignored = 0;
-      if (*path && platform::descriptorOf(platform::resolveLinks(**path, ignored)) == 1) {
-        frontend.reset();
-        return usageError(kCommand, std::string(option) + " " + **path +
-                                        " (standard output) cannot be used with the terminal "
-                                        "front end, which draws there");
-      }
-    }
-  }
+  // A bad command line found now ends the front end (the terminal restored)
+  // before its message.
+  checkFrontendOutputs(settings, chosen);
   if (chosen == FrontendKind::Headless && !scripted) {
     std::cerr << kCommand
               << ": no display, no terminal and no key script, so nothing can answer the "
@@ -417,116 +563,18 @@ int runInteractive(const Settings& settings) {
   platform::TraceWriter trace;
   if (std::string error;
       settings.trace && !trace.open(*settings.trace, error, settings.traceLimitBytes)) {
-    frontend.reset();
-    return usageError(kCommand, "--trace: " + error);
+    throw BadInput{"--trace: " + error};
   }
-
   platform::PathPrinter printer(settings.printer);
-  std::vector<std::string> messages;  // for standard error, once the front end is gone
-  int status = console::kExitDone;
-  bool dumpsFailed = false;
+  RunEnd end;
   {
     console::Console console(*frontend, printer);
     console.setInputObserver(
         [&trace, &console](console::InputPoint point) { trace.snapshot(console, point); });
-    auto reportPrinterFailure = [&](const console::PrinterFailure& failure) {
-      status = console::kExitPrinterFailure;
-      messages.push_back(std::string("printer: ") + failure.what());
-      try {
-        console.showFailure(failure.what());
-      } catch (...) {
-        // The screen report is a courtesy; standard error has the message.
-      }
-    };
-    {
-      const std::unique_ptr<theory::Theory> theory =
-          std::move(almanac::makeTheory(settings.theory)->theory);
-      program::Program programState(console, *theory);
-      programState.keepsToTheoryRange = !theory->runsPastRange();
-      try {
-        program::runProgram(programState);
-      } catch (const console::ProgramExit& exit) {
-        status = exit.status;
-      } catch (const program::StepBeyondTheoryRange& beyond) {
-        status = console::kExitBadCommandLine;
-        const std::string message =
-            almanac::outsideRange(
-                *theory, beyond.instant, beyond.instant,
-                "the run's step at " + civil::isoUtc(civil::secondsOf(beyond.instant)))
-                .value_or("");
-        messages.push_back(message);
-        // On the screen too, as the program shows its other messages, until a key.
-        try {
-          console.clearScreen();
-          console.showFailure(message);
-          console.showFailure("Press any key.");
-          console.waitKey();
-        } catch (...) {
-          // The key script ended, or the window closed: the message stands on standard error.
-        }
-      } catch (const console::PrinterFailure& failure) {
-        reportPrinterFailure(failure);
-      } catch (const std::exception& failure) {
-        status = console::kExitFailure;
-        messages.push_back(std::string("internal error: ") + failure.what());
-      }
-    }
-    // Whatever the printer still holds goes out before the end is recorded,
-    // so that a late failure shows on the last screen too.
-    if (status != console::kExitPrinterFailure) {
-      try {
-        console.flushPrinter();
-      } catch (const console::PrinterFailure& failure) {
-        reportPrinterFailure(failure);
-      } catch (...) {
-      }
-    }
-    try {
-      console.notifyEnd();
-    } catch (...) {
-    }
-    console.setInputObserver(nullptr);
-
-    std::string error;
-    auto dumpFailed = [&](const char* option) {
-      messages.push_back(std::string(option) + ": " + error);
-      dumpsFailed = true;
-    };
-    if (trace.cut()) {
-      messages.push_back("--trace: " + *settings.trace + ": cut at its limit of " +
-                         std::to_string(settings.traceLimitBytes) +
-                         " bytes (--trace-limit changes it)");
-    }
-    if (!trace.close(error)) dumpFailed("--trace");
-    if (settings.screenText &&
-        !platform::writeScreenText(*settings.screenText, console.video(), error)) {
-      dumpFailed("--screen-text");
-    }
-    if (settings.screenshot &&
-        !platform::writeScreenshot(*settings.screenshot, console.video(), error)) {
-      dumpFailed("--screenshot");
-    }
+    runProgramOn(console, settings, end);
+    finishRun(console, trace, settings, end);
   }
-  // A signal that came while the dumps were written still ends the run as a
-  // signal does.
-  if (const int signal = platform::pendingEndingSignal();
-      signal != 0 && !console::isSignalStatus(status)) {
-    status = console::exitStatusOfSignal(signal);
-  }
-  const bool printerClosed = printer.close();
-  frontend.reset();  // a window closes, a terminal is restored, before any message
-
-  if (!printerClosed && status != console::kExitPrinterFailure) {
-    status = console::kExitPrinterFailure;
-    messages.push_back("printer: Device fault");
-  }
-  for (const std::string& message : messages) std::cerr << kCommand << ": " << message << '\n';
-  // A printer failure and a signal say more about the run than a dump that
-  // failed after it.
-  if (dumpsFailed && status != console::kExitPrinterFailure && !console::isSignalStatus(status)) {
-    status = console::kExitFailure;
-  }
-  return status;
+  return endStatus(end, printer, frontend);
 }
 
 }  // namespace
@@ -573,17 +621,11 @@ void addInteractiveProgram(CLI::App& app, Action& action) {
                                   "write the last screen as text; - is standard output");
   given->screenshotOption =
       value("--screenshot", given->screenshot, "FILE.png", "write the last screen as a PNG");
-  given->theoryOption = value("--theory", given->theory, "NAME",
-                              "classic (default; the program's own theory), modern (years 1130 "
-                              "to 2762, L1.2 corrected to JPL's jup365; a step beyond them ends "
-                              "the run with status 2) or l1.2 (the same without the correction)");
+  given->theoryOption =
+      value("--theory", given->theory, "NAME", almanac::programTheoriesHelp().c_str());
 
   action = [given]() -> int {
-    Settings settings;
-    if (const std::string error = settingsFrom(*given, settings); !error.empty()) {
-      return usageError(kCommand, error);
-    }
-    return runInteractive(settings);
+    return runCommand(kCommand, [&] { return runInteractive(settingsFrom(*given)); });
   };
 }
 

@@ -53,9 +53,8 @@ CLI::Option* addFormatOption(CLI::App& sub, std::string& target,
 }
 
 civil::Zone zoneOption(const std::string& name) {
-  std::string error;
-  const auto zone = civil::Zone::named(name, error);
-  if (!zone) throw BadInput{"--tz: " + error};
+  const auto zone = civil::Zone::named(name);
+  if (!zone) throw BadInput{"--tz: " + zone.reason()};
   return *zone;
 }
 
@@ -70,9 +69,8 @@ theory::Instant whenOption(const std::string& option, const std::string& text,
   // A bare time of day, HH:MM or HH:MM:SS: today in the zone.
   const bool bare = (text.size() == 5 || text.size() == 8) && text[2] == ':' &&
                     (text.size() == 5 || text[5] == ':');
-  std::string error;
-  const auto t = civil::parseWhen(bare ? civil::isoDate(today) + "T" + text : text, zone, error);
-  if (!t) throw BadInput{option + ": " + error};
+  const auto t = civil::parseWhen(bare ? civil::isoDate(today) + "T" + text : text, zone);
+  if (!t) throw BadInput{option + ": " + t.reason()};
   return *t;
 }
 

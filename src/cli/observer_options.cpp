@@ -30,16 +30,14 @@ double degrees(const std::string& what, const std::string& text, double limit) {
 }
 
 civil::Zone zoneNamed(const std::string& what, const std::string& name) {
-  std::string error;
-  const auto zone = civil::Zone::named(name, error);
-  if (!zone) throw BadInput{what + ": " + error};
+  const auto zone = civil::Zone::named(name);
+  if (!zone) throw BadInput{what + ": " + zone.reason()};
   return *zone;
 }
 
 theory::Instant epochOf(const std::string& what, const std::string& text) {
-  std::string error;
-  const auto t = civil::parseWhen(text, civil::Zone(), error);
-  if (!t) throw BadInput{what + ": " + error};
+  const auto t = civil::parseWhen(text, civil::Zone());
+  if (!t) throw BadInput{what + ": " + t.reason()};
   return *t;
 }
 

@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* kChartSynopsis =
     "usage: galilean chart [--from WHEN] [--days N] [--tz ZONE]\n"
-    "                      [--orientation sky|inverted|mirrored] [--theory modern|l1.2|classic]\n"
+    "                      [--orientation sky|inverted|mirrored] [--theory {theories}]\n"
     "                      [--output FILE.svg|.pdf|.png] [--format svg|pdf|png] [--width PX]\n"
     "                      [--paper a4|letter]\n"
     "\n"
@@ -33,7 +33,7 @@ constexpr const char* kChartSynopsis =
 constexpr const char* kViewSynopsis =
     "usage: galilean view [--at WHEN] [--zoom wide|disk] [--tz ZONE]\n"
     "                     [--orientation sky|inverted|mirrored]\n"
-    "                     [--theory modern|l1.2|classic] [--output FILE.svg|.pdf|.png]\n"
+    "                     [--theory {theories}] [--output FILE.svg|.pdf|.png]\n"
     "                     [--format svg|pdf|png] [--width PX]\n"
     "\n"
     "Jupiter and its four Galilean satellites at one instant, oriented as the\n"

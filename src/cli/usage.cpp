@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "almanac/theories.h"
+
 namespace galilean::cli {
 
 namespace {
@@ -134,6 +136,12 @@ int usageError(std::string_view command, std::string_view what) {
 }
 
 void setManners(CLI::App& app, std::string synopsis, std::string footer) {
+  // The usage lines name the theories of the registry.
+  for (const auto& [token, sorted] :
+       {std::pair{"{theories}", false}, std::pair{"{program-theories}", true}}) {
+    for (std::size_t at; (at = synopsis.find(token)) != std::string::npos;)
+      synopsis.replace(at, std::string_view(token).size(), almanac::theoryChoices(sorted));
+  }
   app.formatter(std::make_shared<HelpLayout>(std::move(synopsis)));
   app.set_help_flag("-h,--help", "show this help and exit");
   app.allow_extras();

@@ -25,8 +25,11 @@ using Action = std::function<int()>;
 int usageError(std::string_view command, std::string_view what);
 
 // Gives `app` (the program or one of its subcommands) galilean's manners:
-// -h and --help print `synopsis` (the usage lines), the options with their
-// descriptions and `footer`; unknown arguments are reported by parse().
+// -h and --help print `synopsis` (the usage lines, where {theories} and
+// {program-theories} stand for the registry's theories, "modern|classic",
+// and the same with the program's own first, "classic|modern"), the options
+// with their descriptions and `footer`;
+// unknown arguments are reported by parse().
 void setManners(CLI::App& app, std::string synopsis, std::string footer = {});
 
 // Parses the command line into `app` and the options its commands added.

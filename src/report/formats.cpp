@@ -62,12 +62,6 @@ std::string number(double value, int decimals) {
   return out;
 }
 
-const char* weekdayName(int weekday) {
-  static constexpr std::array<const char*, 7> names = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                                       "Thursday", "Friday", "Saturday"};
-  return names[static_cast<std::size_t>(weekday)];
-}
-
 // "IV/I": the occulter (or the shadow's caster) and the target.
 std::string mutualPair(const mutual::MutualEvent& m) {
   return std::string(satelliteNumeral(m.occulter)) + "/" + satelliteNumeral(m.target);
@@ -126,7 +120,7 @@ class TextWriter final : public Writer {
     const std::string date = civil::isoDate(day);
     if (date != lastDate_) {
       out_ << "\n"
-           << date << " " << weekdayName(day.weekday) << (h_.nightLine ? " night" : "")
+           << date << " " << civil::weekdayName(day.weekday) << (h_.nightLine ? " night" : "")
            << (calendar::isGregorian(day.year, day.month, day.day) ? "" : " (Julian calendar)")
            << "\n";
       if (h_.nightLine) out_ << "  " << h_.nightLine(day) << "\n";
@@ -621,21 +615,10 @@ std::string shortCode(const Event& e) {
          edgeCode(e.kind, e.edge);
 }
 
-namespace {
-
-// "2027-01-05 22:30:00 CET"
-std::string describeInstant(theory::Instant t, const civil::Zone& zone) {
-  const civil::LocalTime local = civil::localTime(civil::secondsOf(t), zone);
-  return civil::isoDate(local.date) + " " + civil::clockTime(local.date) + " " +
-         local.offset.abbreviation;
-}
-
-}  // namespace
-
 Heading headingOf(const almanac::Request& request, const theory::Theory& theory, bool zoneGiven) {
   Heading h;
-  h.from = describeInstant(request.from, request.zone);
-  h.to = describeInstant(request.until, request.zone);
+  h.from = civil::dateAndClockInZone(civil::secondsOf(request.from), request.zone);
+  h.to = civil::dateAndClockInZone(civil::secondsOf(request.until), request.zone);
   h.zone = request.zone.name();
   h.zoneGiven = zoneGiven;
   h.siteGiven = request.site.has_value();

@@ -30,6 +30,8 @@ class Result {
   const T& operator*() const { return *value_; }
   T* operator->() { return &*value_; }
   const T* operator->() const { return &*value_; }
+  // The value, or `otherwise` for a failure.
+  T value_or(T otherwise) const { return ok() ? *value_ : std::move(otherwise); }
   // The reason of a failure.
   const std::string& reason() const { return failure_; }
 

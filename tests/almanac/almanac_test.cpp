@@ -15,10 +15,7 @@ namespace {
 
 using calendar::instantFromCalendar;
 
-civil::Zone zone(const char* name) {
-  std::string error;
-  return *civil::Zone::named(name, error);
-}
+civil::Zone zone(const char* name) { return *civil::Zone::named(name); }
 
 MadeTheory made(const char* name) { return std::move(*makeTheory(name)); }
 
@@ -150,7 +147,9 @@ TEST(Theories, TheRegistry) {
     EXPECT_EQ(made->theory->name(), entry.name);
     // The geometry of mutual events comes with the theories that predict them.
     EXPECT_EQ(made->geometry != nullptr, made->theory->predictsMutualEvents()) << entry.name;
-    EXPECT_NE(theoriesHelp().find(entry.help), std::string::npos);
+    EXPECT_NE(theoriesHelp().find(entry.help), std::string::npos) << entry.name;
+    EXPECT_NE(programTheoriesHelp().find(entry.name), std::string::npos);
+    EXPECT_NE(theoryChoices().find(entry.name), std::string::npos);
   }
   EXPECT_EQ(defaultTheoryName(), "modern");
   const auto unknown = makeTheory("ptolemy");

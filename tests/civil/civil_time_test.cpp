@@ -14,9 +14,8 @@ namespace galilean::civil {
 namespace {
 
 Zone zone(const char* name) {
-  std::string error;
-  auto z = Zone::named(name, error);
-  EXPECT_TRUE(z) << name << ": " << error;
+  auto z = Zone::named(name);
+  EXPECT_TRUE(z) << name << ": " << z.reason();
   return z ? *z : Zone{};
 }
 
@@ -62,14 +61,13 @@ TEST(Civil, WhenInUtcAndWithOffsets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " in " + c.zone);
-    std::string error;
-    const auto t = parseWhen(c.text, zone(c.zone), error);
+    const auto t = parseWhen(c.text, zone(c.zone));
     if (!c.utc) {
       EXPECT_FALSE(t);
-      EXPECT_NE(error, "");
+      EXPECT_NE(t.reason(), "");
       continue;
     }
-    ASSERT_TRUE(t) << error;
+    ASSERT_TRUE(t) << t.reason();
     EXPECT_EQ(isoUtc(secondsOf(*t)), c.utc);
   }
 }
@@ -97,9 +95,8 @@ TEST(Civil, ZoneOffsetsAndAbbreviations) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.zone) + " " + c.utc);
-    std::string error;
-    const auto t = parseWhen(c.utc, Zone{}, error);
-    ASSERT_TRUE(t) << error;
+    const auto t = parseWhen(c.utc, Zone{});
+    ASSERT_TRUE(t) << t.reason();
     const Offset offset = zone(c.zone).offsetAt(secondsOf(*t));
     EXPECT_EQ(isoLocal(secondsOf(*t), offset), c.local);
     EXPECT_EQ(offset.abbreviation, c.abbreviation);
@@ -110,9 +107,9 @@ TEST(Civil, OnlyZoneFilesAreZones) {
   for (const char* bad :
        {"Nowhere/City", "../../etc/passwd", "/etc/passwd", "Europe/../../etc/passwd", "zone.tab",
         "Europe", "", "Europe//Paris", "Europe/Paris\n"}) {
-    std::string error;
-    EXPECT_FALSE(Zone::named(bad, error)) << bad;
-    EXPECT_NE(error, "") << bad;
+    const auto named = Zone::named(bad);
+    EXPECT_FALSE(named) << bad;
+    EXPECT_NE(named.reason(), "") << bad;
   }
 }
 
@@ -120,8 +117,7 @@ TEST(Civil, OnlyZoneFilesAreZones) {
 // zone of the C library.
 TEST(Civil, ZonesFromSeveralThreadsAtOnce) {
   const char* names[] = {"Europe/Paris", "America/New_York", "Asia/Kolkata", "Australia/Sydney"};
-  std::string error;
-  const std::int64_t start = secondsOf(*parseWhen("2027-01-01", Zone{}, error));
+  const std::int64_t start = secondsOf(*parseWhen("2027-01-01", Zone{}));
   const auto offsets = [&](const char* name) {
     const Zone z = zone(name);
     std::vector<int> seen;
@@ -168,13 +164,12 @@ TEST(Civil, TheSystemsZone) {
 }
 
 TEST(Civil, CalendarsOfOneDay) {
-  std::string error;
   // 1582 October 4 of the program's calendar is October 14 proleptic Gregorian.
-  const auto t = parseWhen("1582-10-04T12:00", Zone{}, error);
+  const auto t = parseWhen("1582-10-04T12:00", Zone{});
   ASSERT_TRUE(t);
   EXPECT_EQ(isoUtc(secondsOf(*t), Calendar::Gregorian), "1582-10-14T12:00:00Z");
   EXPECT_EQ(dateTimeOf(secondsOf(*t)).weekday, 4);  // a Thursday
-  const auto y2k = parseWhen("2000-01-01", Zone{}, error);
+  const auto y2k = parseWhen("2000-01-01", Zone{});
   EXPECT_EQ(dateTimeOf(secondsOf(*y2k)).weekday, 6);  // a Saturday
 }
 

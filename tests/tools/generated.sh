@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
 # A generated table is what its tool makes of the data imported into the
-# repository: runs TOOL on INPUT into a temporary file and compares it with
-# the committed TABLE, showing the difference when they part.
-# usage: generated.sh TOOL INPUT TABLE
+# repository: runs the tool's COMMAND (from the repository's ROOT) with @OUT@
+# standing for a temporary file, and @SCRATCH@ for one more it may write
+# beside, then compares @OUT@ with the committed TABLE, showing the
+# difference when they part.
+# usage: generated.sh ROOT TABLE COMMAND...
 set -euo pipefail
-tool=$1 input=$2 table=$3
-made=$(mktemp)
-trap 'rm -f "$made"' EXIT
-python3 "$tool" "$input" "$made" >/dev/null
-if ! cmp -s "$made" "$table"; then
-  echo "$table is not what $(basename "$tool") makes of $input:" >&2
-  diff -u "$table" "$made" | head -40 >&2
+root=$1 table=$2
+shift 2
+made=$(mktemp) scratch=$(mktemp)
+trap 'rm -f "$made" "$scratch"' EXIT
+command=()
+for word in "$@"; do
+  word=${word//@OUT@/$made}
+  command+=("${word//@SCRATCH@/$scratch}")
+done
+(cd "$root" && "${command[@]}") >/dev/null
+if ! cmp -s "$made" "$root/$table"; then
+  echo "$table is not what ${command[*]} makes:" >&2
+  diff -u "$root/$table" "$made" | head -40 >&2
   exit 1
 fi

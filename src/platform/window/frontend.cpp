@@ -159,6 +159,18 @@ extern "C" int onDisplayLost(Display*) {
 }
 extern "C" void keepLivingWithoutDisplay(Display*, void*) { gDisplayLost = true; }
 
+// A request on a window that is already gone (a race with the window's close,
+// seen under load) is an error event, which Xlib's default handler turns into
+// the end of the process with status 1 and no dumps.  Such an error harms
+// nothing: it is passed over; any other goes to the handler before ours.
+using ProtocolHandler = int (*)(Display*, XErrorEvent*);
+ProtocolHandler gProtocolHandlerBefore = nullptr;
+
+extern "C" int onProtocolError(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+  return gProtocolHandlerBefore != nullptr ? gProtocolHandlerBefore(display, error) : 0;
+}
+
 void surviveLostDisplay(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -171,6 +183,9 @@ void surviveLostDisplay(SDL_Window* window) {
       reinterpret_cast<IoHandler (*)(IoHandler)>(::dlsym(xlib, "XSetIOErrorHandler"));
   auto setExitHandler = reinterpret_cast<void (*)(Display*, ExitHandler, void*)>(
       ::dlsym(xlib, "XSetIOErrorExitHandler"));
+  auto setProtocolHandler =
+      reinterpret_cast<ProtocolHandler (*)(ProtocolHandler)>(::dlsym(xlib, "XSetErrorHandler"));
+  if (setProtocolHandler != nullptr) gProtocolHandlerBefore = setProtocolHandler(onProtocolError);
   if (setIoHandler != nullptr && setExitHandler != nullptr) {
     setIoHandler(onDisplayLost);  // instead of Xlib's message; the program says why it ends
     setExitHandler(info.info.x11.display, keepLivingWithoutDisplay, nullptr);

@@ -309,6 +309,33 @@ TEST(EventsText, WithASiteTheTableGoesByNight) {
   EXPECT_LT(r.out.find("02:11:15 CET"), r.out.find("2026-12-26 Saturday night"));
 }
 
+// By default, in a season, the mutual events that pass --min-drop are listed
+// with the planet's phenomena and the Red Spot's transits; the classic theory
+// lists what it can.
+TEST(EventsKinds, TheDefaultTakesInTheMutualEventsAndTheRedSpot) {
+  const fs::path config = settingsFolder("");
+  const RunResult r =
+      runWith(config, {"events", "--from", "2027-01-01", "--days", "5", "--format", "csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Csv rows = parseCsv(r.out);
+  int mutuals = 0, spots = 0;
+  for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+    const std::string kind = rows.at(i, "kind");
+    if (kind.rfind("mutual-", 0) == 0) {
+      ++mutuals;
+      EXPECT_GE(std::stod(rows.at(i, "combined_drop")), 0.02);
+    }
+    spots += kind == "grs-transit";
+  }
+  EXPECT_GT(mutuals, 0);
+  EXPECT_GE(spots, 11);  // about 2.4 a day
+  const RunResult classic = runWith(config, {"events", "--from", "2027-01-01", "--days", "5",
+                                             "--format", "csv", "--theory", "classic"});
+  ASSERT_EQ(classic.status, 0) << classic.err;
+  EXPECT_EQ(classic.out.find("mutual-"), std::string::npos);
+  EXPECT_EQ(classic.out.find("grs-transit"), std::string::npos);
+}
+
 TEST(EventsWords, KindsWithBlanksAndWhenAsWords) {
   const fs::path config = settingsFolder("");
   const RunResult spaced = runWith(

@@ -165,9 +165,10 @@ double component(Vec3 v, std::size_t axis) { return axis == 0 ? v.x : axis == 1 
 // too when asked, in Newton's form: the divided differences on the nodes
 // (each taken twice with the derivatives), evaluated by nested products.
 // The nodes and the intervals' polynomials are kept in small tables, so that
-// a reader going back and forth over a few months (an event finder following
-// the four moons, Callisto's conjunctions eight days apart) computes each of
-// them once.
+// a reader going back and forth over a year (an event finder following the
+// four moons, Callisto's conjunctions eight days apart, and the mutual
+// events' finder after it over the same span) computes each of them once:
+// 128 slots, a year and more at the nodes' spacings (some 130 kB a thread).
 template <int kNodes, bool kWithVelocities>
 class CellCache {
  public:
@@ -226,7 +227,7 @@ class CellCache {
 
  private:
   static constexpr std::size_t kCount = kWithVelocities ? 2 * kNodes : kNodes;
-  static constexpr std::size_t kSlots = 32;
+  static constexpr std::size_t kSlots = 128;
   // The coefficients of the cell, term by term, the three axes together.
   using Cell = std::array<std::array<double, 3>, kCount>;
   // The node of each term of Newton's form, in units of the spacing from

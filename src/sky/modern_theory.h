@@ -124,4 +124,13 @@ class ModernTheory final : public theory::Theory {
   Moons moons_;
 };
 
+// The heliocentric places of the Earth and Jupiter (AU, in the frame above,
+// at days from J2000 in TT) as the geometry takes them, interpolated between
+// nodes, and as ERFA and VSOP87 give them directly: for checking the one
+// against the other.
+Vec3 earthHeliocentricAU(double dayTT);
+Vec3 earthHeliocentricDirectAU(double dayTT);
+Vec3 jupiterHeliocentricAU(double dayTT);
+Vec3 jupiterHeliocentricDirectAU(double dayTT);
+
 }  // namespace galilean::sky

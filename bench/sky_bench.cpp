@@ -52,7 +52,8 @@ void BM_Jup365CorrectionFourMoons(benchmark::State& state) {
 BENCHMARK(BM_Jup365CorrectionFourMoons);
 
 // Instants 37 days apart: every call a cold start of the Earth's and
-// Jupiter's interpolation (four nodes, each an eraEpv00 and an eraPlan94 call).
+// Jupiter's interpolation (eight eraEpv00 and fourteen eraMoon98 calls for
+// the Earth, ten VSOP87 calls for Jupiter).
 void BM_ModernConfigurationCold(benchmark::State& state) {
   const ModernTheory theory;
   double dayCount = 36524.5;

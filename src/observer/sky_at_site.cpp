@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "calendar/time_scales.h"
+#include "sky/modern_theory.h"
 
 namespace galilean::observer {
 
 namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / ERFA_DPI;
-constexpr int kJupiter = 5;  // eraPlan94's planet number
 
 // A standard atmosphere: sea-level pressure scaled to the site's height as
 // ERFA's documentation suggests (scale height 29.3 m/K times 288 K), 15 C,
@@ -86,9 +86,9 @@ std::optional<Altitudes> SkyAtSite::at(theory::Instant ut) {
   double toJupiter[3] = {0, 0, 0};
   double lightTimeDays = 0;
   for (int iteration = 0; iteration < 3; ++iteration) {
-    double jupiter[2][3];
-    eraPlan94(ut1, tt2 - lightTimeDays, kJupiter, jupiter);
-    eraPmp(jupiter[0], earthHeliocentric[0], toJupiter);
+    const sky::Vec3 j = sky::jupiterHeliocentricAU(ut1 - ERFA_DJ00 + tt2 - lightTimeDays);
+    double jupiter[3] = {j.x, j.y, j.z};
+    eraPmp(jupiter, earthHeliocentric[0], toJupiter);
     lightTimeDays = eraPm(toJupiter) * ERFA_DAU / ERFA_CMPS / ERFA_DAYSEC;
   }
   double toSun[3];

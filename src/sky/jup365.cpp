@@ -1,8 +1,12 @@
 // The correction's terms are cos and sin of integer combinations of the
 // theory's fundamental arguments: one sine and cosine per argument an
-// instant, their multiples by the angle-addition recurrence, and each term's
-// exp(i theta) as a product of those, with no further sine.
+// instant, their multiples by the angle-addition recurrence, and each
+// combination's exp(i theta) as a product of those, with no further sine.
+// Combinations that begin alike share their partial products, and a term's
+// rate is summed with its value, by coefficients taken once.
 #include "sky/jup365.h"
+
+#include <immintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -16,34 +20,44 @@
 #include "sky/fast_sincos.h"
 #include "sky/jup365_correction.h"
 #include "sky/modern_theory.h"
+#include "sky/series_kernel.h"
 
 namespace galilean::sky {
 
 namespace {
 
 constexpr int kMaxMultiple = jup365::kMaxMultiple;
+constexpr std::size_t kMultiples = 2 * kMaxMultiple + 1;
 
-struct Complex {
-  double re = 1, im = 0;
+// A complex number (real, imaginary) in one register of two lanes.
+using Pair = double __attribute__((vector_size(16)));
+
+// exp(i m phi) of every argument phi for m = -kMaxMultiple .. kMaxMultiple,
+// the argument's m at index argument * kMultiples + kMaxMultiple + m; and
+// the same times i, so that a product takes two multiplications of pairs.
+struct Powers {
+  std::array<Pair, jup365::kArgumentCount * kMultiples> z, iz;
 };
-constexpr Complex times(Complex a, Complex b) {
-  return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
-}
 
-// exp(i m phi) of every argument for m = 0 .. kMaxMultiple.
-using Powers = std::array<std::array<Complex, kMaxMultiple + 1>, jup365::kArgumentCount>;
-
-Powers powersAt(double julianDay) {
+void powersAt(double julianDay, Powers& p) {
   const double t = julianDay - jup365::kEpochJulianDayTT;
-  Powers p;
-  for (std::size_t j = 0; j < p.size(); ++j) {
-    const auto& [phase, rate] = jup365::kArguments[j];
-    const SinCos sc = fastSinCos(phase + rate * t);
-    const Complex one{sc.cos, sc.sin};
-    p[j][0] = Complex{};
-    for (std::size_t m = 1; m <= kMaxMultiple; ++m) p[j][m] = times(p[j][m - 1], one);
+  std::array<double, jup365::kArgumentCount> angle, sine, cosine;
+  for (std::size_t j = 0; j < angle.size(); ++j) {
+    angle[j] = jup365::kArguments[j][0] + jup365::kArguments[j][1] * t;
   }
-  return p;
+  sinCosOfAngles(angle, sine, cosine, activeSeriesPath());
+  for (std::size_t j = 0; j < jup365::kArguments.size(); ++j) {
+    const std::size_t zero = j * kMultiples + kMaxMultiple;
+    double re = 1, im = 0;
+    p.z[zero] = Pair{1, 0}, p.iz[zero] = Pair{0, 1};
+    for (std::size_t m = 1; m <= kMaxMultiple; ++m) {
+      const double next = re * cosine[j] - im * sine[j];
+      im = re * sine[j] + im * cosine[j];
+      re = next;
+      p.z[zero + m] = Pair{re, im}, p.iz[zero + m] = Pair{-im, re};
+      p.z[zero - m] = Pair{re, -im}, p.iz[zero - m] = Pair{im, re};
+    }
+  }
 }
 
 // The same cached for the last instant asked, per thread: the four moons of
@@ -52,72 +66,212 @@ const Powers& cachedPowersAt(double julianDay) {
   thread_local double cachedDay = std::numeric_limits<double>::quiet_NaN();
   thread_local Powers cached;
   if (julianDay != cachedDay) {
-    cached = powersAt(julianDay);
+    powersAt(julianDay, cached);
     cachedDay = julianDay;
   }
   return cached;
 }
 
-// A term with its arguments' non-zero multiples listed, and its frequency.
+// tools/fit-jup365 draws at most four mean longitudes and two other
+// arguments into a term; a moon's products take fewer than kMaxProducts.
 constexpr std::size_t kFactors = 6;
-struct CompactTerm {
-  std::array<std::uint8_t, kFactors> argument{};
-  std::array<std::uint8_t, kFactors> multiple{};
-  std::array<std::int8_t, kFactors> sign{};
-  int power = 0;
-  double frequency = 0;
-  std::array<double, 6> cs{};
+constexpr std::size_t kMaxProducts = 512;
+// The lanes of the terms' sums.
+constexpr std::size_t kLanes = 4;
+
+// Terms of one power of their drift, field by field: each one's product
+// (below) and its (cos, sin) coefficients along the radial, along-track and
+// across-track directions, then the same for its rate, times the term's
+// frequency theta': (theta' b, -theta' a).
+constexpr std::size_t kPairs = 6;
+struct LaidOutTerms {
+  std::vector<std::uint32_t> product;
+  std::vector<std::array<Pair, kPairs>> cs;
 };
 
-// A moon's terms grouped by their number of factors (1 to kFactors), so
-// that each group's products take exactly as many multiplications as they
-// need, in loops of fixed length.
-using CompactMoon = std::array<std::vector<CompactTerm>, kFactors + 1>;
+// One multiplication: the product `parent` times the power `factor`.
+struct Step {
+  std::uint16_t parent;
+  std::uint8_t factor;
+};
 
-const std::array<CompactMoon, 4>& compactTerms() {
-  static const std::array<CompactMoon, 4> terms = [] {
-    std::array<CompactMoon, 4> out;
-    for (std::size_t moon = 0; moon < 4; ++moon) {
-      const jup365::Moon& m = jup365::kMoons[moon];
-      for (int i = 0; i < m.termCount; ++i) {
-        const jup365::Term& t = m.terms[i];
-        CompactTerm c;
-        c.sign.fill(1);
-        std::size_t n = 0;
-        for (std::size_t j = 0; j < t.k.size(); ++j) {
-          if (t.k[j] == 0) continue;
-          // tools/fit-jup365 draws at most four mean longitudes and two
-          // other arguments into a term.
-          if (n == kFactors) std::abort();
-          c.argument[n] = static_cast<std::uint8_t>(j);
-          c.multiple[n] = static_cast<std::uint8_t>(std::abs(t.k[j]));
-          c.sign[n] = static_cast<std::int8_t>(t.k[j] > 0 ? 1 : -1);
-          c.frequency += t.k[j] * jup365::kArguments[j][1];
-          ++n;
-        }
-        c.power = t.power;
-        c.cs = t.cs;
-        out[moon][n].push_back(c);
+// A moon's terms laid out for evaluation.  Each combination of arguments,
+// its factors in the order of the arguments, is the last of a chain of
+// products: its first factor alone, times the second, and so on.  Chains
+// that begin alike share their products, so terms that differ only by the
+// power of their drift, or only by their last arguments, share work.
+// Products 0 .. roots.size() - 1 are single powers, the others one step
+// each, every step after its parent.
+struct MoonLayout {
+  std::vector<std::uint8_t> roots;
+  std::vector<Step> steps;
+  // The terms by power of their drift (0 to 2), padded with zeros to a
+  // multiple of kLanes.
+  std::array<LaidOutTerms, 3> terms;
+};
+
+MoonLayout layOut(const jup365::Moon& m) {
+  using Chain = std::vector<std::uint8_t>;
+  std::vector<Chain> chains;
+  for (int i = 0; i < m.termCount; ++i) {
+    const auto& k = m.terms[i].k;
+    Chain chain;
+    for (std::size_t j = 0; j < k.size(); ++j) {
+      if (k[j] != 0)
+        chain.push_back(static_cast<std::uint8_t>(j * kMultiples + kMaxMultiple + k[j]));
+    }
+    if (chain.empty() || chain.size() > kFactors) std::abort();
+    chains.push_back(chain);
+  }
+  // Every distinct beginning of a chain is one product, the shorter first.
+  std::vector<Chain> products;
+  for (std::size_t length = 1; length <= kFactors; ++length) {
+    for (const Chain& chain : chains) {
+      if (chain.size() < length) continue;
+      const Chain begin(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(length));
+      if (std::find(products.begin(), products.end(), begin) == products.end()) {
+        products.push_back(begin);
       }
     }
-    return out;
-  }();
-  return terms;
+  }
+  if (products.size() > kMaxProducts) std::abort();
+  const auto indexOf = [&](const Chain& c) {
+    return static_cast<std::size_t>(std::find(products.begin(), products.end(), c) -
+                                    products.begin());
+  };
+  MoonLayout out;
+  for (const Chain& product : products) {
+    if (product.size() == 1) {
+      out.roots.push_back(product[0]);
+    } else {
+      const Chain parent(product.begin(), product.end() - 1);
+      out.steps.push_back({static_cast<std::uint16_t>(indexOf(parent)), product.back()});
+    }
+  }
+  for (int i = 0; i < m.termCount; ++i) {
+    const jup365::Term& t = m.terms[i];
+    if (t.power < 0 || t.power > 2) std::abort();
+    double frequency = 0;
+    for (std::size_t j = 0; j < t.k.size(); ++j) frequency += t.k[j] * jup365::kArguments[j][1];
+    LaidOutTerms& terms = out.terms[static_cast<std::size_t>(t.power)];
+    terms.product.push_back(
+        static_cast<std::uint32_t>(indexOf(chains[static_cast<std::size_t>(i)])));
+    std::array<Pair, kPairs> cs;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const double a = t.cs[2 * c], b = t.cs[2 * c + 1];
+      cs[c] = Pair{a, b};
+      cs[3 + c] = Pair{frequency * b, -frequency * a};
+    }
+    terms.cs.push_back(cs);
+  }
+  for (LaidOutTerms& terms : out.terms) {
+    while (terms.product.size() % kLanes != 0) {
+      terms.product.push_back(0);
+      terms.cs.push_back({});
+    }
+  }
+  return out;
 }
 
-// exp(i theta) of each term of a group of N factors, handed to `add`.
-template <std::size_t N, typename Add>
-void sumGroup(const std::vector<CompactTerm>& group, const Powers& powers, const Add& add) {
-  for (const CompactTerm& term : group) {
-    Complex e;
-    for (std::size_t n = 0; n < N; ++n) {
-      const Complex p = powers[term.argument[n]][term.multiple[n]];
-      e = n == 0 ? Complex{p.re, term.sign[n] * p.im}
-                 : times(e, Complex{p.re, term.sign[n] * p.im});
-    }
-    add(term, e);
+const std::array<MoonLayout, 4>& layouts() {
+  static const std::array<MoonLayout, 4> all = [] {
+    std::array<MoonLayout, 4> out;
+    for (std::size_t moon = 0; moon < out.size(); ++moon) out[moon] = layOut(jup365::kMoons[moon]);
+    return out;
+  }();
+  return all;
+}
+
+// exp(i theta) of every product of a moon.
+using Waves = std::array<Pair, kMaxProducts>;
+
+void multiply(const MoonLayout& layout, const Powers& p, Waves& w) {
+  std::size_t u = 0;
+  for (const std::uint8_t root : layout.roots) w[u++] = p.z[root];
+  for (const Step& s : layout.steps) {
+    const Pair e = w[s.parent];
+    w[u++] = e[0] * p.z[s.factor] + e[1] * p.iz[s.factor];
   }
 }
+
+// The same with AVX2 and fused multiply-adds, the parent's parts broadcast
+// as they are loaded.
+__attribute__((target("avx2,fma"))) void multiplyAvx2(const MoonLayout& layout, const Powers& p,
+                                                      Waves& w) {
+  std::size_t u = 0;
+  for (const std::uint8_t root : layout.roots) w[u++] = p.z[root];
+  auto* out = reinterpret_cast<double*>(w.data());
+  const auto* z = reinterpret_cast<const double*>(p.z.data());
+  const auto* iz = reinterpret_cast<const double*>(p.iz.data());
+  for (const Step& s : layout.steps) {
+    const double* e = out + 2 * s.parent;
+    const __m128d im = _mm_mul_pd(_mm_loaddup_pd(e + 1), _mm_load_pd(iz + 2 * s.factor));
+    _mm_store_pd(out + 2 * u++, _mm_fmadd_pd(_mm_loaddup_pd(e), _mm_load_pd(z + 2 * s.factor), im));
+  }
+}
+
+// Per direction, the terms' (a cos theta, b sin theta) summed, and their
+// rates theta' (b cos theta, -a sin theta) by the same coefficients taken
+// times theta' (pairs 3 to 5); term i into lane i mod kLanes, so that the
+// additions of a lane do not wait on the others' (the terms padded with
+// zeros to a multiple of kLanes).
+using Sum = std::array<Pair, kPairs>;
+
+Sum sumWaves(const LaidOutTerms& terms, const Waves& w) {
+  std::array<Sum, kLanes> lanes{};
+  for (std::size_t i = 0; i < terms.product.size(); i += kLanes) {
+    for (std::size_t k = 0; k < kLanes; ++k) {
+      const Pair e = w[terms.product[i + k]];
+      for (std::size_t c = 0; c < kPairs; ++c) lanes[k][c] += terms.cs[i + k][c] * e;
+    }
+  }
+  Sum sum;
+  for (std::size_t c = 0; c < kPairs; ++c) {
+    sum[c] = (lanes[0][c] + lanes[2][c]) + (lanes[1][c] + lanes[3][c]);
+  }
+  return sum;
+}
+
+// The same with AVX2 and fused multiply-adds, two pairs in a register, the
+// lanes added in the same order.
+__attribute__((target("avx2,fma"))) Sum sumWavesAvx2(const LaidOutTerms& terms, const Waves& w) {
+  constexpr std::size_t kQuads = kPairs / 2;
+  __m256d lanes[kLanes][kQuads];
+  for (auto& lane : lanes) {
+    for (auto& quad : lane) quad = _mm256_setzero_pd();
+  }
+  for (std::size_t i = 0; i < terms.product.size(); i += kLanes) {
+    for (std::size_t k = 0; k < kLanes; ++k) {
+      const double* cs = &terms.cs[i + k][0][0];
+      const __m256d e =
+          _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(&w[terms.product[i + k]]));
+      for (std::size_t q = 0; q < kQuads; ++q) {
+        lanes[k][q] = _mm256_fmadd_pd(_mm256_loadu_pd(cs + 4 * q), e, lanes[k][q]);
+      }
+    }
+  }
+  Sum sum;
+  for (std::size_t q = 0; q < kQuads; ++q) {
+    const __m256d t = _mm256_add_pd(_mm256_add_pd(lanes[0][q], lanes[2][q]),
+                                    _mm256_add_pd(lanes[1][q], lanes[3][q]));
+    sum[2 * q] = Pair(_mm256_castpd256_pd128(t));
+    sum[2 * q + 1] = Pair(_mm256_extractf128_pd(t, 1));
+  }
+  return sum;
+}
+
+// Bonnet's recurrence (d + 1) P[d + 1] = (2d + 1) x P[d] - d P[d - 1] with
+// its quotients taken once.
+constexpr auto kLegendreA = [] {
+  std::array<double, jup365::kPolynomialTerms> a{};
+  for (std::size_t d = 1; d < a.size(); ++d) a[d] = (2.0 * d + 1) / (d + 1.0);
+  return a;
+}();
+constexpr auto kLegendreB = [] {
+  std::array<double, jup365::kPolynomialTerms> b{};
+  for (std::size_t d = 1; d < b.size(); ++d) b[d] = d / (d + 1.0);
+  return b;
+}();
 
 Vec3 along(const std::array<double, 3>& rtn, Vec3 r, Vec3 t, Vec3 n) {
   return rtn[0] * r + rtn[1] * t + rtn[2] * n;
@@ -140,7 +294,9 @@ double jup365LastJulianDay(int moon) {
   return jup365::kMoons[static_cast<std::size_t>(moon - 1)].lastJulianDay;
 }
 
-MoonState correctedToJup365(int moon, double julianDay, const MoonState& l12) {
+namespace {
+
+MoonState corrected(int moon, double julianDay, const MoonState& l12, SeriesPath path) {
   const jup365::Moon& m = jup365::kMoons[static_cast<std::size_t>(moon - 1)];
   const double weight = fade(m, julianDay);
   if (weight == 0) return l12;
@@ -158,7 +314,7 @@ MoonState correctedToJup365(int moon, double julianDay, const MoonState& l12) {
   if (P.size() > 1) P[1] = x, dP[1] = 1;
   for (std::size_t d = 1; d + 1 < P.size(); ++d) {
     const double dd = static_cast<double>(d);
-    P[d + 1] = ((2 * dd + 1) * x * P[d] - dd * P[d - 1]) / (dd + 1);
+    P[d + 1] = kLegendreA[d] * x * P[d] - kLegendreB[d] * P[d - 1];
     dP[d + 1] = dP[d - 1] + (2 * dd + 1) * P[d];
   }
   for (std::size_t c = 0; c < 3; ++c) {
@@ -168,35 +324,49 @@ MoonState correctedToJup365(int moon, double julianDay, const MoonState& l12) {
     }
   }
 
+  const MoonLayout& layout = layouts()[static_cast<std::size_t>(moon - 1)];
   const Powers& powers = cachedPowersAt(julianDay);
-  const auto add = [&](const CompactTerm& term, Complex e) {
-    const double frequency = term.frequency;
-    // x^power and its rate (powers 0 to 2).
-    const double drift = term.power == 0 ? 1 : term.power == 1 ? x : x * x;
-    const double driftRate = term.power == 0 ? 0 : term.power == 1 ? xRate : 2 * x * xRate;
-    for (std::size_t c = 0; c < 3; ++c) {
-      const double a = term.cs[2 * c], b = term.cs[2 * c + 1];
-      const double wave = a * e.re + b * e.im;
-      value[c] += drift * wave;
-      rate[c] += driftRate * wave + drift * frequency * (b * e.re - a * e.im);
-    }
-  };
-  const CompactMoon& groups = compactTerms()[static_cast<std::size_t>(moon - 1)];
-  [&]<std::size_t... N>(std::index_sequence<N...>) {
-    (sumGroup<N + 1>(groups[N + 1], powers, add), ...);
+  Waves waves;
+  if (path == SeriesPath::Scalar) {
+    multiply(layout, powers, waves);
+  } else {
+    multiplyAvx2(layout, powers, waves);
   }
-  (std::make_index_sequence<kFactors>{});
+  // x^power and its rate, powers 0 to 2.
+  const std::array<double, 3> drift = {1, x, x * x};
+  const std::array<double, 3> driftRate = {0, xRate, 2 * x * xRate};
+  for (std::size_t power = 0; power < layout.terms.size(); ++power) {
+    const auto& terms = layout.terms[power];
+    if (terms.product.empty()) continue;
+    const Sum sum =
+        path == SeriesPath::Scalar ? sumWaves(terms, waves) : sumWavesAvx2(terms, waves);
+    for (std::size_t c = 0; c < 3; ++c) {
+      const double wave = sum[c][0] + sum[c][1];
+      value[c] += drift[power] * wave;
+      rate[c] += driftRate[power] * wave + drift[power] * (sum[3 + c][0] + sum[3 + c][1]);
+    }
+  }
 
   // L1.2's orbital frame and the rate at which it turns.
   const Vec3 r = l12.positionAU, v = l12.velocityAUPerDay;
   const Vec3 h = cross(r, v);
   const Vec3 eR = unit(r), eN = unit(h), eT = cross(eN, eR);
+  const double scale = weight / kAstronomicalUnitKm;
+  const Vec3 position = l12.positionAU + scale * along(value, eR, eT, eN);
   const double omega = norm(h) / dot(r, r);
   const std::array<double, 3> velocity = {rate[0] - omega * value[1], rate[1] + omega * value[0],
                                           rate[2]};
-  const double scale = weight / kAstronomicalUnitKm;
-  return {l12.positionAU + scale * along(value, eR, eT, eN),
-          l12.velocityAUPerDay + scale * along(velocity, eR, eT, eN)};
+  return {position, l12.velocityAUPerDay + scale * along(velocity, eR, eT, eN)};
+}
+
+}  // namespace
+
+MoonState correctedToJup365(int moon, double julianDay, const MoonState& l12) {
+  return corrected(moon, julianDay, l12, activeSeriesPath());
+}
+
+MoonState correctedToJup365(int moon, double julianDay, const MoonState& l12, SeriesPath path) {
+  return corrected(moon, julianDay, l12, path);
 }
 
 }  // namespace galilean::sky

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "sky/l12.h"
+#include "sky/series_kernel.h"
 
 namespace galilean::sky {
 
@@ -17,5 +18,10 @@ double jup365LastJulianDay(int moon);
 // L1.2's state of a moon (1..4) at a Julian day (TDB) with the correction
 // added to its position and velocity.
 MoonState correctedToJup365(int moon, double julianDayTT, const MoonState& l12);
+
+// The same by a given path of the sums (the scalar one, or AVX2 with fused
+// multiply-adds for either vector path), which must be supported; the other
+// form takes the path the L1.2 series take.
+MoonState correctedToJup365(int moon, double julianDayTT, const MoonState& l12, SeriesPath path);
 
 }  // namespace galilean::sky

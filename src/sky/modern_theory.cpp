@@ -54,20 +54,39 @@ constexpr double kRadiusAU = kJupiterEquatorialRadiusKm / kAUKm;
 // Stretch of the polar axis that makes the spheroid a sphere.
 constexpr double kPolarStretch = kJupiterEquatorialRadiusKm / kJupiterPolarRadiusKm;
 
-// ---- the Earth and Jupiter, interpolated between nodes five days apart ------
+// ---- the Earth and Jupiter, interpolated between nodes ---------------------
 //
-// eraEpv00 costs some 30 microseconds; an event finder asks for many nearby
-// instants.  Between two nodes the Earth comes from the polynomial of degree
-// 7 through the positions and velocities at four nodes, the two around the
-// interval and one on each side (Hermite interpolation): nodes five days
-// apart keep it within 2.4 km of eraEpv00 (measured over a year in steps of
-// 20 minutes; the Moon's pull, 4670 km at 2 pi / 27.3 d, is what bends the
-// path).  Jupiter comes from the cubic through its positions at the four
-// nodes, within 0.05 km of VSOP87's (the error bound (w h)^4 r 0.0234 of
-// its orbit; VSOP87's periodic terms are all far slower than the nodes).  An error of the place of
-// the observer or of Jupiter moves a moon against the planet only by its depth along the line of
-// sight over the distance, at most 1 / 300 of it (Callisto): below 10 m.
-constexpr double kNodeDays = 5;
+// eraEpv00 costs some 30 microseconds, libnova's VSOP87 Jupiter some 60; an
+// event finder asks for many nearby instants.  Both come from polynomials
+// through their values at equally spaced nodes (with the derivatives too
+// where the source gives them: Hermite interpolation), the interval between
+// the two middle nodes of each set.
+//
+// The Earth goes round the Earth-Moon barycentre in the Moon's month (4670
+// km), which bends its path too much for nodes far apart; the barycentre's
+// path is smooth.  So the Earth is the sum of two interpolations: the
+// Earth's offset from the barycentre, from ERFA's lunar ephemeris
+// (eraMoon98, a tenth of eraEpv00's cost) at nodes three days apart and
+// degree 11 through six nodes (within 10 m of it), and the rest, eraEpv00's
+// Earth less that offset, at nodes ten days apart and degree 15 through
+// eight nodes.  eraMoon98 and eraEpv00 do not share a lunar theory: their
+// difference, some 300 m of the Earth's place in periods of days, is what
+// the wide nodes cannot follow, and the sum stays within 0.3 km of
+// eraEpv00 near 2000 and within 1 km over 1000 to 3000 (nodes five days
+// apart on the Earth alone were within 2.4 km).  An instant needs 8 + 6
+// nodes instead of 4, a year 46 eraEpv00 and 177 eraMoon98 calls instead of
+// 79 eraEpv00 calls.
+//
+// Jupiter comes from the polynomial of degree 9 through its positions at ten
+// nodes eight days apart, within 80 m of VSOP87's over 1000 to 3000 (the
+// cubic through four nodes five days apart was within 135 m); a year needs
+// 55 VSOP87 calls instead of 79.  Much wider nodes fail: VSOP87's Jupiter
+// has terms of some kilometres in periods of 30 and 88 days, so that nodes
+// 20 days apart are 5 km off whatever the degree.
+//
+// An error of the place of the observer or of Jupiter moves a moon against
+// the planet only by its depth along the line of sight over the distance,
+// at most 1 / 300 of it (Callisto): below 10 m.
 
 struct StateVector {
   Vec3 positionAU;
@@ -79,6 +98,22 @@ StateVector earthFromErfa(double dayTT) {
   eraEpv00(ERFA_DJ00, dayTT, heliocentric, barycentric);
   return {{heliocentric[0][0], heliocentric[0][1], heliocentric[0][2]},
           {heliocentric[1][0], heliocentric[1][1], heliocentric[1][2]}};
+}
+
+// The Earth's offset from the Earth-Moon barycentre: the geocentric Moon
+// times the Moon's share of their mass (the Earth / Moon mass ratio of
+// JPL's DE405, 81.30056; any value near it makes the rest as smooth).
+StateVector earthFromBarycentre(double dayTT) {
+  constexpr double kShare = -1 / (1 + 81.30056);
+  double moon[2][3];
+  eraMoon98(ERFA_DJ00, dayTT, moon);
+  return {kShare * Vec3{moon[0][0], moon[0][1], moon[0][2]},
+          kShare * Vec3{moon[1][0], moon[1][1], moon[1][2]}};
+}
+
+StateVector barycentreFromErfa(double dayTT) {
+  const StateVector earth = earthFromErfa(dayTT), offset = earthFromBarycentre(dayTT);
+  return {earth.positionAU - offset.positionAU, earth.velocityAUPerDay - offset.velocityAUPerDay};
 }
 
 // Jupiter's heliocentric place from VSOP87 (libnova), in the ecliptic and
@@ -110,87 +145,101 @@ StateVector jupiterFromVsop87(double dayTT) {
   return {icrs, {}};
 }
 
-constexpr int kNodes = 4;
-constexpr int kTerms = 2 * kNodes;
-using Polynomial = std::array<double, kTerms>;  // coefficients of s^0 .. s^7
+// A body's motion about an instant, and the state it gives `days` earlier.
+struct Motion {
+  Vec3 positionAU;
+  Vec3 velocityAUPerDay;
+  Vec3 accelerationAUPerDay2;
+  StateVector before(double days) const {
+    return {positionAU - days * velocityAUPerDay + (days * days / 2) * accelerationAUPerDay2,
+            velocityAUPerDay - days * accelerationAUPerDay2};
+  }
+};
 
-// The polynomial in s through values f at s = -1, 0, 1, 2, and through the
-// derivatives d there (per unit of s) too when asked: Newton's divided
-// differences on the nodes (each taken twice with the derivatives), then
-// multiplied out into powers of s.
-Polynomial interpolation(const std::array<double, kNodes>& f, const std::array<double, kNodes>& d,
-                         bool withDerivatives) {
-  const std::size_t count = withDerivatives ? kTerms : kNodes;
-  std::array<double, kTerms> z{}, table{};
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t node = withDerivatives ? i / 2 : i;
-    z[i] = static_cast<double>(node) - 1;
-    table[i] = f[node];
-  }
-  // table[i] holds the divided difference of order k over z[i - k .. i].
-  std::array<double, kTerms> newton{};
-  newton[0] = table[0];
-  for (std::size_t k = 1; k < count; ++k) {
-    for (std::size_t i = count - 1; i >= k; --i) {
-      table[i] = z[i] == z[i - k] ? d[i / 2] : (table[i] - table[i - 1]) / (z[i] - z[i - k]);
-    }
-    newton[k] = table[k];
-  }
-  Polynomial c{};
-  for (std::size_t k = count; k-- > 0;) {
-    // c = c (s - z[k]) + newton[k]
-    for (std::size_t j = kTerms - 1; j >= 1; --j) c[j] = c[j - 1] - z[k] * c[j];
-    c[0] = newton[k] - z[k] * c[0];
-  }
-  return c;
-}
+double component(Vec3 v, std::size_t axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
 // Days from J2000 in TT (TDB: the difference, below 2 ms, moves Jupiter 30 m).
+// Between node `index` and the next, the polynomial in s (the time from
+// node `index` in units of the spacing) through the values at the kNodes
+// nodes s = 1 - kNodes / 2 .. kNodes / 2, and through the derivatives there
+// too when asked, in Newton's form: the divided differences on the nodes
+// (each taken twice with the derivatives), evaluated by nested products.
 // The nodes and the intervals' polynomials are kept in small tables, so that
-// a reader going back and forth over a few months (an event finder following
-// the four moons, Callisto's conjunctions eight days apart) computes each of
-// them once.
+// a reader going back and forth over a year (an event finder following the
+// four moons, Callisto's conjunctions eight days apart, and the mutual
+// events' finder after it over the same span) computes each of them once:
+// 128 slots, a year and more at the nodes' spacings (some 130 kB a thread).
+template <int kNodes, bool kWithVelocities>
 class CellCache {
  public:
-  CellCache(StateVector (*source)(double), bool withVelocities)
-      : source_(source), withVelocities_(withVelocities) {
+  CellCache(StateVector (*source)(double), double nodeDays) : source_(source), nodeDays_(nodeDays) {
     nodeIndex_.fill(std::numeric_limits<double>::quiet_NaN());
     cellIndex_.fill(std::numeric_limits<double>::quiet_NaN());
   }
   StateVector at(double dayTT) {
-    const double index = std::floor(dayTT / kNodeDays);
-    const std::array<Polynomial, 3>& c = cell(index);
-    const double s = dayTT / kNodeDays - index;
-    double p[3], v[3];
-    for (std::size_t axis = 0; axis < 3; ++axis) {
-      const Polynomial& a = c[axis];
-      double value = a[kTerms - 1], slope = 0;
-      for (std::size_t k = kTerms - 1; k-- > 0;) {
-        slope = slope * s + value;
-        value = value * s + a[k];
+    const double index = std::floor(dayTT / nodeDays_);
+    const Cell& c = cell(index);
+    const double s = dayTT / nodeDays_ - index;
+    std::array<double, 3> value = c[kCount - 1], slope{};
+    for (std::size_t k = kCount - 1; k-- > 0;) {
+      const double f = s - kZ[k];
+      for (std::size_t axis = 0; axis < 3; ++axis) {
+        slope[axis] = slope[axis] * f + value[axis];
+        value[axis] = value[axis] * f + c[k][axis];
       }
-      p[axis] = value;
-      v[axis] = slope / kNodeDays;
     }
-    return {{p[0], p[1], p[2]}, {v[0], v[1], v[2]}};
+    const double perDay = 1 / nodeDays_;
+    return {{value[0], value[1], value[2]},
+            {slope[0] * perDay, slope[1] * perDay, slope[2] * perDay}};
   }
-  // The position alone (the Earth's velocity is not asked for).
-  Vec3 positionAt(double dayTT) {
-    const double index = std::floor(dayTT / kNodeDays);
-    const std::array<Polynomial, 3>& c = cell(index);
-    const double s = dayTT / kNodeDays - index;
-    double p[3];
-    for (std::size_t axis = 0; axis < 3; ++axis) {
-      const Polynomial& a = c[axis];
-      double value = a[kTerms - 1];
-      for (std::size_t k = kTerms - 1; k-- > 0;) value = value * s + a[k];
-      p[axis] = value;
+  // The position, velocity and acceleration: the polynomial's Taylor series
+  // to the second order about the instant.
+  Motion motionAt(double dayTT) {
+    const double index = std::floor(dayTT / nodeDays_);
+    const Cell& c = cell(index);
+    const double s = dayTT / nodeDays_ - index;
+    std::array<double, 3> value = c[kCount - 1], slope{}, curvature{};
+    for (std::size_t k = kCount - 1; k-- > 0;) {
+      const double f = s - kZ[k];
+      for (std::size_t axis = 0; axis < 3; ++axis) {
+        curvature[axis] = curvature[axis] * f + slope[axis];
+        slope[axis] = slope[axis] * f + value[axis];
+        value[axis] = value[axis] * f + c[k][axis];
+      }
     }
-    return {p[0], p[1], p[2]};
+    const double perDay = 1 / nodeDays_, twicePerDay2 = 2 * perDay * perDay;
+    return {
+        {value[0], value[1], value[2]},
+        {slope[0] * perDay, slope[1] * perDay, slope[2] * perDay},
+        {curvature[0] * twicePerDay2, curvature[1] * twicePerDay2, curvature[2] * twicePerDay2}};
+  }
+  Vec3 positionAt(double dayTT) {
+    const double index = std::floor(dayTT / nodeDays_);
+    const Cell& c = cell(index);
+    const double s = dayTT / nodeDays_ - index;
+    std::array<double, 3> value = c[kCount - 1];
+    for (std::size_t k = kCount - 1; k-- > 0;) {
+      const double f = s - kZ[k];
+      for (std::size_t axis = 0; axis < 3; ++axis) value[axis] = value[axis] * f + c[k][axis];
+    }
+    return {value[0], value[1], value[2]};
   }
 
  private:
-  static constexpr std::size_t kSlots = 32;
+  static constexpr std::size_t kCount = kWithVelocities ? 2 * kNodes : kNodes;
+  static constexpr std::size_t kSlots = 128;
+  // The coefficients of the cell, term by term, the three axes together.
+  using Cell = std::array<std::array<double, 3>, kCount>;
+  // The node of each term of Newton's form, in units of the spacing from
+  // the cell's first node.
+  static constexpr std::array<double, kCount> kZ = [] {
+    std::array<double, kCount> z{};
+    for (std::size_t i = 0; i < kCount; ++i) {
+      const std::size_t node = kWithVelocities ? i / 2 : i;
+      z[i] = static_cast<double>(node) - (kNodes / 2 - 1);
+    }
+    return z;
+  }();
 
   static std::size_t slotOf(double index) {
     // Two's complement keeps the slots of negative indices apart too.
@@ -202,27 +251,32 @@ class CellCache {
     const std::size_t slot = slotOf(index);
     if (nodeIndex_[slot] != index) {
       nodeIndex_[slot] = index;
-      nodes_[slot] = source_(index * kNodeDays);
+      nodes_[slot] = source_(index * nodeDays_);
     }
     return nodes_[slot];
   }
 
   // The interval from node `index` to the next.
-  const std::array<Polynomial, 3>& cell(double index) {
+  const Cell& cell(double index) {
     const std::size_t slot = slotOf(index);
     if (cellIndex_[slot] != index) {
       std::array<StateVector, kNodes> n;
-      for (int j = 0; j < kNodes; ++j) n[static_cast<std::size_t>(j)] = node(index - 1 + j);
-      auto component = [](Vec3 v, std::size_t axis) {
-        return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
-      };
+      for (std::size_t j = 0; j < kNodes; ++j) n[j] = node(index + kZ[kWithVelocities ? 2 * j : j]);
+      Cell& newton = cells_[slot];
       for (std::size_t axis = 0; axis < 3; ++axis) {
-        std::array<double, kNodes> f{}, d{};
-        for (std::size_t j = 0; j < kNodes; ++j) {
-          f[j] = component(n[j].positionAU, axis);
-          d[j] = component(n[j].velocityAUPerDay, axis) * kNodeDays;
+        // table[i] holds the divided difference of order k over z[i - k .. i].
+        std::array<double, kCount> table{};
+        for (std::size_t i = 0; i < kCount; ++i) {
+          table[i] = component(n[kWithVelocities ? i / 2 : i].positionAU, axis);
         }
-        cells_[slot][axis] = interpolation(f, d, withVelocities_);
+        newton[0][axis] = table[0];
+        for (std::size_t k = 1; k < kCount; ++k) {
+          for (std::size_t i = kCount - 1; i >= k; --i) {
+            table[i] = kZ[i] == kZ[i - k] ? component(n[i / 2].velocityAUPerDay, axis) * nodeDays_
+                                          : (table[i] - table[i - 1]) / (kZ[i] - kZ[i - k]);
+          }
+          newton[k][axis] = table[k];
+        }
       }
       cellIndex_[slot] = index;
     }
@@ -230,22 +284,27 @@ class CellCache {
   }
 
   StateVector (*source_)(double);
-  bool withVelocities_;
+  double nodeDays_;
   std::array<double, kSlots> nodeIndex_;
   std::array<StateVector, kSlots> nodes_{};
   std::array<double, kSlots> cellIndex_;
-  std::array<std::array<Polynomial, 3>, kSlots> cells_{};
+  std::array<Cell, kSlots> cells_{};
 };
 
 Vec3 earthAt(double dayTT) {
-  thread_local CellCache cache(earthFromErfa, true);
-  return cache.positionAt(dayTT);
+  thread_local CellCache<8, true> barycentre(barycentreFromErfa, 10);
+  thread_local CellCache<6, true> offset(earthFromBarycentre, 3);
+  return barycentre.positionAt(dayTT) + offset.positionAt(dayTT);
 }
 
-StateVector jupiterAt(double dayTT) {
-  thread_local CellCache cache(jupiterFromVsop87, false);
-  return cache.at(dayTT);
+CellCache<10, false>& jupiterCache() {
+  thread_local CellCache<10, false> cache(jupiterFromVsop87, 8);
+  return cache;
 }
+
+StateVector jupiterAt(double dayTT) { return jupiterCache().at(dayTT); }
+
+Motion jupiterMotionAt(double dayTT) { return jupiterCache().motionAt(dayTT); }
 
 // Jupiter's north pole, IAU working group on cartographic coordinates and
 // rotational elements (Archinal et al. 2018, Celest. Mech. Dyn. Astr. 130:22):
@@ -358,14 +417,16 @@ Frame frameAt(theory::Instant t) {
   // Jupiter's light time: first along its motion at the observation, from
   // which the Sun's pull bends its path over the light time (under an hour)
   // by about a kilometre (4 microseconds of light), then once from its place
-  // at the instant found.
-  const StateVector seenNow = jupiterAt(now);
+  // at the instant found, taken along its motion at the observation to the
+  // second order (its third derivative, 1e-13 AU/day^3, moves it by 2 cm
+  // over an hour).
+  const Motion seenNow = jupiterMotionAt(now);
   double lightTime = norm(seenNow.positionAU - earth) / kLightAUPerDay;
   for (int i = 0; i < 2; ++i) {
     lightTime =
         norm(seenNow.positionAU - lightTime * seenNow.velocityAUPerDay - earth) / kLightAUPerDay;
   }
-  const StateVector jupiter = jupiterAt(now - lightTime);
+  const StateVector jupiter = seenNow.before(lightTime);
   lightTime = norm(jupiter.positionAU - earth) / kLightAUPerDay;
   f.jupiterInstant = now - lightTime;
   f.jupiterVelocity = jupiter.velocityAUPerDay;
@@ -486,6 +547,11 @@ SkyPlane skyPlane(Vec3 observerToJupiterAU, Vec3 pole) {
   return plane;
 }
 
+Vec3 earthHeliocentricAU(double dayTT) { return earthAt(dayTT); }
+Vec3 earthHeliocentricDirectAU(double dayTT) { return earthFromErfa(dayTT).positionAU; }
+Vec3 jupiterHeliocentricAU(double dayTT) { return jupiterAt(dayTT).positionAU; }
+Vec3 jupiterHeliocentricDirectAU(double dayTT) { return jupiterFromVsop87(dayTT).positionAU; }
+
 theory::Instant ModernTheory::firstInstant() const {
   // A day inside the corrections' span, whatever Delta T does.
   return theory::instantFromJulianDay(l12FirstJulianDayTT() + 1);
@@ -524,5 +590,7 @@ SkyGeometry ModernTheory::geometry(theory::Instant t) const {
   for (int moon = 1; moon <= static_cast<int>(theory::kMoonCount); ++moon) moonIn(f, moons_, moon);
   return f.geometry;
 }
+
+Vec3 jupiterHeliocentricAU(double dayTT) { return jupiterAt(dayTT).positionAU; }
 
 }  // namespace galilean::sky

@@ -45,6 +45,56 @@ SeriesSum sumScalar(const SeriesFields& f, double t) {
   return addLanes(cosLanes, sinLanes);
 }
 
+// The kernels of four angles: each angle reduced and its quadrant found as
+// in the scalar path, the polynomials fused.
+struct SinCos4 {
+  __m256d s, c;  // the kernels' sine and cosine of the reduced angle
+  __m256i q;     // the quadrant n mod 4 in the low bits
+  __m256d odd;   // all ones where the quadrant is odd
+};
+
+__attribute__((target("avx2,fma"))) inline SinCos4 kernelsAvx2(__m256d x) {
+  const __m256d twoOverPi = _mm256_set1_pd(kTwoOverPi), rounder = _mm256_set1_pd(kRounder);
+  const __m256d p1 = _mm256_set1_pd(kPiOver2Part1), p2 = _mm256_set1_pd(kPiOver2Part2),
+                p3 = _mm256_set1_pd(kPiOver2Part3);
+  const __m256i one = _mm256_set1_epi64x(1);
+  const __m256d shifted = _mm256_add_pd(_mm256_mul_pd(x, twoOverPi), rounder);
+  const __m256d n = _mm256_sub_pd(shifted, rounder);
+  __m256d r = _mm256_sub_pd(x, _mm256_mul_pd(n, p1));
+  r = _mm256_sub_pd(r, _mm256_mul_pd(n, p2));
+  r = _mm256_sub_pd(r, _mm256_mul_pd(n, p3));
+  const __m256d z = _mm256_mul_pd(r, r);
+  __m256d ps = _mm256_fmadd_pd(z, _mm256_set1_pd(kS6), _mm256_set1_pd(kS5));
+  ps = _mm256_fmadd_pd(z, ps, _mm256_set1_pd(kS4));
+  ps = _mm256_fmadd_pd(z, ps, _mm256_set1_pd(kS3));
+  ps = _mm256_fmadd_pd(z, ps, _mm256_set1_pd(kS2));
+  ps = _mm256_fmadd_pd(z, ps, _mm256_set1_pd(kS1));
+  const __m256d s = _mm256_fmadd_pd(_mm256_mul_pd(r, z), ps, r);
+  __m256d pc = _mm256_fmadd_pd(z, _mm256_set1_pd(kC6), _mm256_set1_pd(kC5));
+  pc = _mm256_fmadd_pd(z, pc, _mm256_set1_pd(kC4));
+  pc = _mm256_fmadd_pd(z, pc, _mm256_set1_pd(kC3));
+  pc = _mm256_fmadd_pd(z, pc, _mm256_set1_pd(kC2));
+  pc = _mm256_fmadd_pd(z, pc, _mm256_set1_pd(kC1));
+  const __m256d c = _mm256_fmadd_pd(_mm256_mul_pd(z, z), pc,
+                                    _mm256_fnmadd_pd(_mm256_set1_pd(0.5), z, _mm256_set1_pd(1)));
+  const __m256i q = _mm256_castpd_si256(shifted);
+  const __m256d odd = _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_and_si256(q, one), one));
+  return {s, c, q, odd};
+}
+
+__attribute__((target("avx2,fma"))) inline __m256d sineAvx2(const SinCos4& k) {
+  const __m256i two = _mm256_set1_epi64x(2);
+  const __m256d sinSign = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(k.q, two), 62));
+  return _mm256_xor_pd(_mm256_blendv_pd(k.s, k.c, k.odd), sinSign);
+}
+
+__attribute__((target("avx2,fma"))) inline __m256d cosineAvx2(const SinCos4& k) {
+  const __m256i one = _mm256_set1_epi64x(1), two = _mm256_set1_epi64x(2);
+  const __m256d cosSign =
+      _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(_mm256_add_epi64(k.q, one), two), 62));
+  return _mm256_xor_pd(_mm256_blendv_pd(k.c, k.s, k.odd), cosSign);
+}
+
 // Four terms a lane.  The angle, its quadrant and its reduction are rounded
 // as in the scalar path (fused there, they would move an angle of 1e6 rad by
 // its last place, 1e-10 rad, or reduce it otherwise beyond 2^20 x pi/2); the
@@ -53,10 +103,6 @@ SeriesSum sumScalar(const SeriesFields& f, double t) {
 template <SeriesWant want>
 __attribute__((target("avx2,fma"))) SeriesSum sumAvx2(const SeriesFields& f, double t) {
   const __m256d vt = _mm256_set1_pd(t);
-  const __m256d twoOverPi = _mm256_set1_pd(kTwoOverPi), rounder = _mm256_set1_pd(kRounder);
-  const __m256d p1 = _mm256_set1_pd(kPiOver2Part1), p2 = _mm256_set1_pd(kPiOver2Part2),
-                p3 = _mm256_set1_pd(kPiOver2Part3);
-  const __m256i one = _mm256_set1_epi64x(1), two = _mm256_set1_epi64x(2);
   // Lanes 0-3 and 4-7 of the eight.
   __m256d cosAcc[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
   __m256d sinAcc[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
@@ -65,38 +111,13 @@ __attribute__((target("avx2,fma"))) SeriesSum sumAvx2(const SeriesFields& f, dou
     const std::size_t half = (i >> 2) & 1;
     const __m256d x = _mm256_add_pd(_mm256_loadu_pd(&f.phase[i]),
                                     _mm256_mul_pd(_mm256_loadu_pd(&f.frequency[i]), vt));
-    const __m256d shifted = _mm256_add_pd(_mm256_mul_pd(x, twoOverPi), rounder);
-    const __m256d n = _mm256_sub_pd(shifted, rounder);
-    __m256d r = _mm256_sub_pd(x, _mm256_mul_pd(n, p1));
-    r = _mm256_sub_pd(r, _mm256_mul_pd(n, p2));
-    r = _mm256_sub_pd(r, _mm256_mul_pd(n, p3));
-    const __m256d z = _mm256_mul_pd(r, r);
-    __m256d ps = _mm256_fmadd_pd(z, _mm256_set1_pd(kS6), _mm256_set1_pd(kS5));
-    ps = _mm256_fmadd_pd(z, ps, _mm256_set1_pd(kS4));
-    ps = _mm256_fmadd_pd(z, ps, _mm256_set1_pd(kS3));
-    ps = _mm256_fmadd_pd(z, ps, _mm256_set1_pd(kS2));
-    ps = _mm256_fmadd_pd(z, ps, _mm256_set1_pd(kS1));
-    const __m256d s = _mm256_fmadd_pd(_mm256_mul_pd(r, z), ps, r);
-    __m256d pc = _mm256_fmadd_pd(z, _mm256_set1_pd(kC6), _mm256_set1_pd(kC5));
-    pc = _mm256_fmadd_pd(z, pc, _mm256_set1_pd(kC4));
-    pc = _mm256_fmadd_pd(z, pc, _mm256_set1_pd(kC3));
-    pc = _mm256_fmadd_pd(z, pc, _mm256_set1_pd(kC2));
-    pc = _mm256_fmadd_pd(z, pc, _mm256_set1_pd(kC1));
-    const __m256d c = _mm256_fmadd_pd(_mm256_mul_pd(z, z), pc,
-                                      _mm256_fnmadd_pd(_mm256_set1_pd(0.5), z, _mm256_set1_pd(1)));
-    const __m256i q = _mm256_castpd_si256(shifted);
-    const __m256d odd = _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_and_si256(q, one), one));
+    const SinCos4 k = kernelsAvx2(x);
     const __m256d amplitude = _mm256_loadu_pd(&f.amplitude[i]);
     if constexpr (want != SeriesWant::Cos) {
-      const __m256d sinSign = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(q, two), 62));
-      const __m256d sine = _mm256_xor_pd(_mm256_blendv_pd(s, c, odd), sinSign);
-      sinAcc[half] = _mm256_fmadd_pd(amplitude, sine, sinAcc[half]);
+      sinAcc[half] = _mm256_fmadd_pd(amplitude, sineAvx2(k), sinAcc[half]);
     }
     if constexpr (want != SeriesWant::Sin) {
-      const __m256d cosSign = _mm256_castsi256_pd(
-          _mm256_slli_epi64(_mm256_and_si256(_mm256_add_epi64(q, one), two), 62));
-      const __m256d cosine = _mm256_xor_pd(_mm256_blendv_pd(c, s, odd), cosSign);
-      cosAcc[half] = _mm256_fmadd_pd(amplitude, cosine, cosAcc[half]);
+      cosAcc[half] = _mm256_fmadd_pd(amplitude, cosineAvx2(k), cosAcc[half]);
     }
   }
   double cosLanes[8], sinLanes[8];
@@ -238,6 +259,37 @@ SeriesSum sumSeries(const SeriesFields& fields, double tDays, SeriesWant want, S
       break;
   }
   return {};
+}
+
+namespace {
+
+__attribute__((target("avx2,fma"))) void sinCosAvx2(std::span<const double> angles,
+                                                    std::span<double> sines,
+                                                    std::span<double> cosines) {
+  std::size_t i = 0;
+  for (; i + 4 <= angles.size(); i += 4) {
+    const SinCos4 k = kernelsAvx2(_mm256_loadu_pd(&angles[i]));
+    _mm256_storeu_pd(&sines[i], sineAvx2(k));
+    _mm256_storeu_pd(&cosines[i], cosineAvx2(k));
+  }
+  for (; i < angles.size(); ++i) {
+    const SinCos sc = fastSinCos(angles[i]);
+    sines[i] = sc.sin, cosines[i] = sc.cos;
+  }
+}
+
+}  // namespace
+
+void sinCosOfAngles(std::span<const double> angles, std::span<double> sines,
+                    std::span<double> cosines, SeriesPath path) {
+  if (path == SeriesPath::Scalar) {
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+      const SinCos sc = fastSinCos(angles[i]);
+      sines[i] = sc.sin, cosines[i] = sc.cos;
+    }
+  } else {
+    sinCosAvx2(angles, sines, cosines);
+  }
 }
 
 }  // namespace galilean::sky

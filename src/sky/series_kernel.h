@@ -43,4 +43,10 @@ SeriesPath activeSeriesPath();
 // SeriesWant::Cos or Sin the other sum is left 0.
 SeriesSum sumSeries(const SeriesFields& fields, double tDays, SeriesWant want, SeriesPath path);
 
+// The sine and cosine of each angle (rad) by `path`, which must be supported
+// (both vector paths take four angles at a time with AVX2); `sines` and
+// `cosines` at least as long as `angles`.
+void sinCosOfAngles(std::span<const double> angles, std::span<double> sines,
+                    std::span<double> cosines, SeriesPath path);
+
 }  // namespace galilean::sky

@@ -16,6 +16,7 @@
 
 #include "sky/l12.h"
 #include "sky/modern_theory.h"
+#include "sky/series_kernel.h"
 
 namespace {
 
@@ -149,6 +150,30 @@ TEST(Jup365, FadesIntoL12BeyondTheFittedSpan) {
       for (double side : {-1.0, 1.0}) {
         const Vec3 step = correction(jd + side / 86400) - correction(jd);
         EXPECT_LT(galilean::sky::norm(step) * kAuKm, 0.02) << moon;
+      }
+    }
+  }
+}
+
+// Every path of the sums the processor has gives the scalar path's state:
+// they differ only by the roundings their fused steps save.
+TEST(Jup365, EveryPathAgreesWithTheScalarOne) {
+  using galilean::sky::SeriesPath;
+  for (SeriesPath path : {SeriesPath::Avx2Fma, SeriesPath::Avx512}) {
+    if (!galilean::sky::seriesPathSupported(path)) continue;
+    for (int moon = 1; moon <= 4; ++moon) {
+      const double first = galilean::sky::jup365FirstJulianDay(moon);
+      const double last = galilean::sky::jup365LastJulianDay(moon);
+      for (double jd = first - 800; jd < last + 800; jd += 997.3) {
+        const auto l12 = galilean::sky::l12Moon(moon, jd);
+        const auto scalar = galilean::sky::correctedToJup365(moon, jd, l12, SeriesPath::Scalar);
+        const auto vector = galilean::sky::correctedToJup365(moon, jd, l12, path);
+        const std::string where = std::to_string(moon) + " " + std::to_string(jd);
+        EXPECT_LT(galilean::sky::norm(vector.positionAU - scalar.positionAU) * kAuKm, 1e-9)
+            << where;
+        EXPECT_LT(galilean::sky::norm(vector.velocityAUPerDay - scalar.velocityAUPerDay) * kAuKm,
+                  1e-9)
+            << where;
       }
     }
   }

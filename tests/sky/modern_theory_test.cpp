@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -89,3 +90,48 @@ TEST(ModernTheory, MarginsCrossZeroAtThePublishedTimes) {
 }
 
 }  // namespace
+
+// The Earth and Jupiter as the geometry interpolates them, against ERFA's
+// eraEpv00 and VSOP87 evaluated directly, over the theory's range: windows
+// of two months at 0.37-day steps (which fall everywhere between nodes).
+TEST(ModernTheory, EarthAndJupiterStayOnTheirTheories) {
+  using galilean::sky::earthHeliocentricAU;
+  using galilean::sky::earthHeliocentricDirectAU;
+  using galilean::sky::jupiterHeliocentricAU;
+  using galilean::sky::jupiterHeliocentricDirectAU;
+  constexpr double kKm = galilean::sky::kAstronomicalUnitKm;
+  double earthKm = 0, jupiterKm = 0;
+  for (const double year : {1000.0, 1400.0, 1800.0, 2000.0, 2026.0, 2300.0, 2700.0, 3000.0}) {
+    const double first = (year - 2000) * 365.25;
+    for (double day = first; day < first + 60; day += 0.37) {
+      earthKm =
+          std::max(earthKm, norm(earthHeliocentricAU(day) - earthHeliocentricDirectAU(day)) * kKm);
+      jupiterKm = std::max(
+          jupiterKm, norm(jupiterHeliocentricAU(day) - jupiterHeliocentricDirectAU(day)) * kKm);
+    }
+  }
+  EXPECT_LT(earthKm, 1.0);
+  EXPECT_LT(jupiterKm, 0.1);
+  std::printf("largest differences: the Earth %.3f km, Jupiter %.3f km\n", earthKm, jupiterKm);
+}
+
+// A reader that jumps far away and back (the observer, the mutual-event
+// finder) gets the same values as before: the tables keep no stale node.
+TEST(ModernTheory, EarthAndJupiterAreTheSameAfterAJumpAway) {
+  using galilean::sky::earthHeliocentricAU;
+  using galilean::sky::jupiterHeliocentricAU;
+  for (const double day : {9500.3, -120.7, 0.0}) {
+    const galilean::sky::Vec3 earth = earthHeliocentricAU(day),
+                              jupiter = jupiterHeliocentricAU(day);
+    for (const double away : {day + 400, day - 2000, day + 3.1}) {
+      earthHeliocentricAU(away);
+      jupiterHeliocentricAU(away);
+    }
+    const galilean::sky::Vec3 earthAgain = earthHeliocentricAU(day);
+    const galilean::sky::Vec3 jupiterAgain = jupiterHeliocentricAU(day);
+    EXPECT_EQ(earth.x, earthAgain.x);
+    EXPECT_EQ(earth.z, earthAgain.z);
+    EXPECT_EQ(jupiter.y, jupiterAgain.y);
+    EXPECT_EQ(jupiter.z, jupiterAgain.z);
+  }
+}

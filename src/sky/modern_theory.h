@@ -47,12 +47,6 @@ struct SkyPlane {
 
 SkyPlane skyPlane(Vec3 observerToJupiterAU, Vec3 jupiterPole);
 
-// Jupiter's heliocentric position (AU, ICRS axes) at a day count from J2000
-// (TT): VSOP87 as the modern theory takes it, interpolated between nodes five
-// days apart (within 0.05 km), per thread.  The one source of Jupiter's place
-// in the program.
-Vec3 jupiterHeliocentricAU(double dayTT);
-
 // What the modern theory computes for one instant, beyond the Configuration:
 // the vectors a reader needs to work out other geometry (the moons' mutual
 // occultations and eclipses).  Vectors are in AU and AU/day in the frame of

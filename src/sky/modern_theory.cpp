@@ -591,6 +591,4 @@ SkyGeometry ModernTheory::geometry(theory::Instant t) const {
   return f.geometry;
 }
 
-Vec3 jupiterHeliocentricAU(double dayTT) { return jupiterAt(dayTT).positionAU; }
-
 }  // namespace galilean::sky

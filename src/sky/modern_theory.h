@@ -47,12 +47,6 @@ struct SkyPlane {
 
 SkyPlane skyPlane(Vec3 observerToJupiterAU, Vec3 jupiterPole);
 
-// Jupiter's heliocentric position (AU, ICRS axes) at a day count from J2000
-// (TT): VSOP87 as the modern theory takes it, interpolated between nodes five
-// days apart (within 0.05 km), per thread.  The one source of Jupiter's place
-// in the program.
-Vec3 jupiterHeliocentricAU(double dayTT);
-
 // What the modern theory computes for one instant, beyond the Configuration:
 // the vectors a reader needs to work out other geometry (the moons' mutual
 // occultations and eclipses).  Vectors are in AU and AU/day in the frame of
@@ -126,8 +120,10 @@ class ModernTheory final : public theory::Theory {
 
 // The heliocentric places of the Earth and Jupiter (AU, in the frame above,
 // at days from J2000 in TT) as the geometry takes them, interpolated between
-// nodes, and as ERFA and VSOP87 give them directly: for checking the one
-// against the other.
+// nodes (cheap for a reader that advances through time, and shared with the
+// geometry's own tables), and as ERFA and VSOP87 give them directly (for
+// checking the one against the other), per thread.  jupiterHeliocentricAU
+// is the one source of Jupiter's place in the program: VSOP87 within 80 m.
 Vec3 earthHeliocentricAU(double dayTT);
 Vec3 earthHeliocentricDirectAU(double dayTT);
 Vec3 jupiterHeliocentricAU(double dayTT);

@@ -120,9 +120,11 @@ class ModernTheory final : public theory::Theory {
 
 // The heliocentric places of the Earth and Jupiter (AU, in the frame above,
 // at days from J2000 in TT) as the geometry takes them, interpolated between
-// nodes, and as ERFA and VSOP87 give them directly: for checking the one
-// against the other.  jupiterHeliocentricAU is also the altitudes' Jupiter:
-// the one source of Jupiter's place in the program.
+// nodes (cheap for a reader that advances through time, and shared with the
+// geometry's own tables), and as ERFA and VSOP87 give them directly (for
+// checking the one against the other), per thread.  jupiterHeliocentricAU is
+// also the altitudes' Jupiter: the one source of Jupiter's place in the
+// program, VSOP87 within 80 m.
 Vec3 earthHeliocentricAU(double dayTT);
 Vec3 earthHeliocentricDirectAU(double dayTT);
 Vec3 jupiterHeliocentricAU(double dayTT);

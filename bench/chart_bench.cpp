@@ -6,8 +6,8 @@
 #include <string>
 
 #include "charts/charts.h"
-#include "ephemeris/classic_theory.h"
-#include "sky/modern_theory.h"
+#include "classic/classic_theory.h"
+#include "modern/modern_theory.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ charts::ChartRequest january2024(charts::Format format) {
 
 // Argument 1: 0 the classic theory, 1 the modern one.
 void BM_MonthChart(benchmark::State& state) {
-  const ephemeris::ClassicTheory classic;
-  const sky::ModernTheory modern;
+  const classic::ClassicTheory classic;
+  const modern::ModernTheory modern;
   const theory::Theory& theory =
       state.range(1) == 0 ? static_cast<const theory::Theory&>(classic) : modern;
   const charts::ChartRequest request = january2024(static_cast<charts::Format>(state.range(0)));
@@ -54,7 +54,7 @@ BENCHMARK(BM_MonthChart)
     ->Unit(benchmark::kMillisecond);
 
 void BM_View(benchmark::State& state) {
-  const ephemeris::ClassicTheory classic;
+  const classic::ClassicTheory classic;
   charts::ViewRequest request;
   request.instant = theory::instantFromJulianDay(kJanuary2024JulianDay + 15 + 18.25 / 24);
   request.caption = "2024-01-16 18:15 UT";

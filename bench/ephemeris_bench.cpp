@@ -2,17 +2,15 @@
 // satellites with their shadows and their phenomenon states.
 #include <benchmark/benchmark.h>
 
-#include "ephemeris/ephemeris.h"
+#include "classic/ephemeris.h"
 
 namespace {
 
-using namespace galilean::ephemeris;
+using namespace galilean::classic;
 
 void BM_ComputeEphemerisStep(benchmark::State& state) {
   SatelliteElements elements;
-  LabelTables labels;
-  initLabelTables(labels);
-  loadElements(elements, labels);
+  loadElements(elements);
   PlanetGeometry planet;
   SatelliteState satellites;
   // Ten-minute steps from 2000 January 1, as a run would take them.

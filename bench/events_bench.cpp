@@ -7,9 +7,9 @@
 
 #include <chrono>
 
-#include "ephemeris/classic_theory.h"
+#include "classic/classic_theory.h"
 #include "events/finder.h"
-#include "sky/modern_theory.h"
+#include "modern/modern_theory.h"
 
 namespace {
 
@@ -63,10 +63,10 @@ void BM_FinderOneYear(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(events = finderYear(theory));
   state.counters["events"] = static_cast<double>(events);
 }
-BENCHMARK(BM_FinderOneYear<sky::ModernTheory>)
+BENCHMARK(BM_FinderOneYear<modern::ModernTheory>)
     ->Name("BM_FinderOneYear/modern")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FinderOneYear<ephemeris::ClassicTheory>)
+BENCHMARK(BM_FinderOneYear<classic::ClassicTheory>)
     ->Name("BM_FinderOneYear/classic")
     ->Unit(benchmark::kMillisecond);
 
@@ -88,11 +88,11 @@ void BM_NaiveOneYear(benchmark::State& state) {
   state.counters["events"] = static_cast<double>(events);
   state.counters["finder_speedup"] = naiveSeconds / finderSeconds;
 }
-BENCHMARK(BM_NaiveOneYear<sky::ModernTheory>)
+BENCHMARK(BM_NaiveOneYear<modern::ModernTheory>)
     ->Name("BM_NaiveOneYear/modern")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(BM_NaiveOneYear<ephemeris::ClassicTheory>)
+BENCHMARK(BM_NaiveOneYear<classic::ClassicTheory>)
     ->Name("BM_NaiveOneYear/classic")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -2,15 +2,15 @@
 // every pair, hidden ones included.
 #include <benchmark/benchmark.h>
 
-#include "mutual/finder.h"
-#include "sky/modern_theory.h"
 #include "calendar/time_scales.h"
+#include "modern/modern_theory.h"
+#include "mutual/finder.h"
 
 namespace {
 
-using galilean::mutual::MutualFinder;
 using galilean::calendar::instantFromCalendar;
-using galilean::sky::ModernTheory;
+using galilean::modern::ModernTheory;
+using galilean::mutual::MutualFinder;
 using galilean::theory::Instant;
 
 void BM_MutualSeasonYear(benchmark::State& state) {

@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "calendar/time_scales.h"
+#include "modern/modern_theory.h"
 #include "observer/night.h"
 #include "observer/red_spot.h"
-#include "sky/modern_theory.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void BM_NightsOfAMonth(benchmark::State& state) {
 BENCHMARK(BM_NightsOfAMonth)->Unit(benchmark::kMillisecond);
 
 void BM_RedSpotTransitsOfAMonth(benchmark::State& state) {
-  const galilean::sky::ModernTheory theory;
+  const galilean::modern::ModernTheory theory;
   const Instant from = instantFromCalendar(2026, 12, 1);
   for (auto _ : state) {
     const auto transits =

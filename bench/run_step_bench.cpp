@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "classic/ephemeris.h"
 #include "console/console.h"
 #include "console/printer.h"
-#include "ephemeris/ephemeris.h"
 #include "flow/program.h"
 #include "platform/headless/headless.h"
 #include "platform/keys/keyscript.h"
@@ -26,7 +26,7 @@ constexpr int kSteps = 30 * 144 + 1;
 
 // What the computation of one step hands to the drawing and the log.
 struct StepInput {
-  ephemeris::SimulationClock clock;
+  classic::SimulationClock clock;
   theory::Configuration configuration;
 };
 
@@ -41,11 +41,11 @@ struct RunFixture {
     program::startUp(p);
     program::startingValuesDialog(p);
     // The steps of the run, computed once.
-    ephemeris::SimulationClock clock = p.clock;
+    classic::SimulationClock clock = p.clock;
     double elapsed = 0;
     for (int i = 0; i < kSteps; ++i) {
       steps.push_back({clock, p.theory.at(theory::Instant{clock.dayCount})});
-      ephemeris::advanceClock(clock, p.run.intervalMinutes, p.run.backwards, elapsed);
+      classic::advanceClock(clock, p.run.intervalMinutes, p.run.backwards, elapsed);
     }
     // As the "P" command does: the printer on, the current states taken as logged.
     p.run.printerOn = true;

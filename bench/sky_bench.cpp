@@ -3,14 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include "calendar/time_scales.h"
-#include "sky/jup365.h"
-#include "sky/l12.h"
-#include "sky/modern_theory.h"
-#include "sky/series_kernel.h"
+#include "modern/jup365.h"
+#include "modern/l12.h"
+#include "modern/modern_theory.h"
+#include "modern/series_kernel.h"
 
 namespace {
 
-using galilean::sky::ModernTheory;
+using galilean::modern::ModernTheory;
 using galilean::theory::Instant;
 
 // Ten-minute steps from 2000 January 1, as a run would take them (the Earth
@@ -41,10 +41,10 @@ BENCHMARK(BM_L12ConfigurationStep);
 // The correction alone, the four moons' terms at one instant.
 void BM_Jup365CorrectionFourMoons(benchmark::State& state) {
   double julianDay = 2451545.0;
-  const galilean::sky::MoonState l12 = galilean::sky::l12Moon(1, julianDay);
+  const galilean::modern::MoonState l12 = galilean::modern::l12Moon(1, julianDay);
   for (auto _ : state) {
     for (int moon = 1; moon <= 4; ++moon) {
-      benchmark::DoNotOptimize(galilean::sky::correctedToJup365(moon, julianDay, l12));
+      benchmark::DoNotOptimize(galilean::modern::correctedToJup365(moon, julianDay, l12));
     }
     julianDay += 10.0 / 1440;
   }
@@ -80,15 +80,15 @@ BENCHMARK(BM_ModernOneMoon);
 // skipped.  The modern benchmarks above take the fastest path, unless
 // GALILEAN_SERIES=scalar|avx2|avx512 names one.
 void BM_L12FourMoons(benchmark::State& state) {
-  const auto path = static_cast<galilean::sky::SeriesPath>(state.range(0));
-  if (!galilean::sky::seriesPathSupported(path)) {
+  const auto path = static_cast<galilean::modern::SeriesPath>(state.range(0));
+  if (!galilean::modern::seriesPathSupported(path)) {
     state.SkipWithError("this processor lacks the path");
     return;
   }
   double julianDay = 2451545.0;
   for (auto _ : state) {
     for (int moon = 1; moon <= 4; ++moon) {
-      benchmark::DoNotOptimize(galilean::sky::l12Moon(moon, julianDay, path));
+      benchmark::DoNotOptimize(galilean::modern::l12Moon(moon, julianDay, path));
     }
     julianDay += 10.0 / 1440;
   }

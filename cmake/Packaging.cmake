@@ -47,7 +47,7 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/data/copyright
     ${CMAKE_BINARY_DIR}/changelog.Debian.gz
     ${PROJECT_SOURCE_DIR}/src/console/FONT-LICENSE
-    ${PROJECT_SOURCE_DIR}/src/sky/L12-ORIGIN
+    ${PROJECT_SOURCE_DIR}/src/modern/L12-ORIGIN
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "civil/civil_time.h"
-#include "ephemeris/classic_theory.h"
+#include "classic/classic_theory.h"
 
 namespace galilean::almanac {
 
@@ -12,23 +12,23 @@ namespace {
 template <typename T>
 MadeTheory made() {
   auto theory = std::make_unique<T>();
-  const sky::ModernTheory* geometry = nullptr;
-  if constexpr (std::is_base_of_v<sky::ModernTheory, T>) geometry = theory.get();
+  const modern::ModernTheory* geometry = nullptr;
+  if constexpr (std::is_base_of_v<modern::ModernTheory, T>) geometry = theory.get();
   return MadeTheory{std::move(theory), geometry};
 }
 
 MadeTheory plainL12() {
-  auto theory = std::make_unique<sky::ModernTheory>(sky::ModernTheory::Moons::L12);
-  const sky::ModernTheory* geometry = theory.get();
+  auto theory = std::make_unique<modern::ModernTheory>(modern::ModernTheory::Moons::L12);
+  const modern::ModernTheory* geometry = theory.get();
   return MadeTheory{std::move(theory), geometry};
 }
 
 constexpr TheoryEntry kTheories[] = {
     {"modern", "modern (default; years 1130 to 2762: L1.2 corrected to JPL's ephemeris jup365)",
-     made<sky::ModernTheory>},
+     made<modern::ModernTheory>},
     {"l1.2", "l1.2 (the same without the correction, what planetarium programs compute)", plainL12},
     {"classic", "classic, the theory of the interactive program (years -9998 to 9998)",
-     made<ephemeris::ClassicTheory>},
+     made<classic::ClassicTheory>},
 };
 
 // "a, b or c"

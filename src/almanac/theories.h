@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sky/modern_theory.h"
+#include "modern/modern_theory.h"
 #include "theory/result.h"
 #include "theory/theory.h"
 
@@ -20,7 +20,7 @@ namespace galilean::almanac {
 // whose predictsMutualEvents() is true), else null.
 struct MadeTheory {
   std::unique_ptr<theory::Theory> theory;
-  const sky::ModernTheory* geometry = nullptr;
+  const modern::ModernTheory* geometry = nullptr;
 };
 
 struct TheoryEntry {

@@ -44,7 +44,7 @@ struct Request {
 int run(const Request& r) {
   if (r.verb == "path") {
     std::cout << settings::defaultPath() << "\n";
-    return console::kExitDone;
+    return kExitDone;
   }
   // Read as it is, its values unchecked, so that `set` can mend a bad one.
   std::string error;
@@ -54,16 +54,16 @@ int run(const Request& r) {
   if (r.verb == "list") {
     for (const settings::Entry& e : loaded.entries())
       std::cout << e.key << " = " << e.value << "\n";
-    return console::kExitDone;
+    return kExitDone;
   }
   if (!settings::isKey(r.key)) {
     throw BadInput{"unknown key '" + r.key + "' (see galilean config --help)"};
   }
   if (r.verb == "get") {
     const settings::Entry* e = loaded.find(r.key);
-    if (!e) return console::kExitFailure;
+    if (!e) return kExitFailure;
     std::cout << e->value << "\n";
-    return console::kExitDone;
+    return kExitDone;
   }
   settings::Settings changed = loaded;
   if (r.verb == "set") {
@@ -74,9 +74,9 @@ int run(const Request& r) {
   }
   if (!changed.save(error)) {
     std::cerr << "galilean: " << error << "\n";
-    return console::kExitFailure;
+    return kExitFailure;
   }
-  return console::kExitDone;
+  return kExitDone;
 }
 
 }  // namespace

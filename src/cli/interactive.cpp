@@ -412,12 +412,12 @@ void checkFrontendOutputs(const Settings& settings, FrontendKind chosen) {
 // How a run ended: its status so far and the messages for standard error,
 // written once the front end is gone.
 struct RunEnd {
-  int status = console::kExitDone;
+  int status = kExitDone;
   std::vector<std::string> messages;
   bool dumpsFailed = false;
 
   void printerFailed(console::Console& console, const console::PrinterFailure& failure) {
-    status = console::kExitPrinterFailure;
+    status = kExitPrinterFailure;
     messages.push_back(std::string("printer: ") + failure.what());
     try {
       console.showFailure(failure.what());
@@ -438,7 +438,7 @@ void runProgramOn(console::Console& console, const Settings& settings, RunEnd& e
   } catch (const console::ProgramExit& exit) {
     end.status = exit.status;
   } catch (const program::StepBeyondTheoryRange& beyond) {
-    end.status = console::kExitBadCommandLine;
+    end.status = kExitBadCommandLine;
     const std::string message =
         almanac::outsideRange(
             *theory, beyond.instant, beyond.instant,
@@ -457,7 +457,7 @@ void runProgramOn(console::Console& console, const Settings& settings, RunEnd& e
   } catch (const console::PrinterFailure& failure) {
     end.printerFailed(console, failure);
   } catch (const std::exception& failure) {
-    end.status = console::kExitFailure;
+    end.status = kExitFailure;
     end.messages.push_back(std::string("internal error: ") + failure.what());
   }
 }
@@ -467,7 +467,7 @@ void finishRun(console::Console& console, platform::TraceWriter& trace, const Se
                RunEnd& end) {
   // Whatever the printer still holds goes out before the end is recorded,
   // so that a late failure shows on the last screen too.
-  if (end.status != console::kExitPrinterFailure) {
+  if (end.status != kExitPrinterFailure) {
     try {
       console.flushPrinter();
     } catch (const console::PrinterFailure& failure) {
@@ -509,21 +509,20 @@ int endStatus(RunEnd& end, platform::PathPrinter& printer,
   // A signal that came while the dumps were written still ends the run as a
   // signal does.
   if (const int signal = platform::pendingEndingSignal();
-      signal != 0 && !console::isSignalStatus(end.status)) {
-    end.status = console::exitStatusOfSignal(signal);
+      signal != 0 && !isSignalStatus(end.status)) {
+    end.status = exitStatusOfSignal(signal);
   }
   const bool printerClosed = printer.close();
   frontend.reset();  // a window closes, a terminal is restored, before any message
-  if (!printerClosed && end.status != console::kExitPrinterFailure) {
-    end.status = console::kExitPrinterFailure;
+  if (!printerClosed && end.status != kExitPrinterFailure) {
+    end.status = kExitPrinterFailure;
     end.messages.push_back("printer: Device fault");
   }
   for (const std::string& message : end.messages) std::cerr << kCommand << ": " << message << '\n';
   // A printer failure and a signal say more about the run than a dump that
   // failed after it.
-  if (end.dumpsFailed && end.status != console::kExitPrinterFailure &&
-      !console::isSignalStatus(end.status)) {
-    end.status = console::kExitFailure;
+  if (end.dumpsFailed && end.status != kExitPrinterFailure && !isSignalStatus(end.status)) {
+    end.status = kExitFailure;
   }
   return end.status;
 }
@@ -549,7 +548,7 @@ int runInteractive(const Settings& settings) {
       makeFrontend(settings, std::move(script), chosen, frontendError);
   if (!frontend) {
     std::cerr << kCommand << ": " << frontendError << '\n';
-    return console::kExitBadCommandLine;
+    return kExitBadCommandLine;
   }
   // A bad command line found now ends the front end (the terminal restored)
   // before its message.

@@ -147,13 +147,13 @@ int Output::finish() {
   if (file_) {
     if (std::string error; !file_->commit(error)) {
       std::cerr << "galilean: " << error << "\n";
-      return console::kExitFailure;
+      return kExitFailure;
     }
   } else if (!std::cout.flush()) {
     std::cerr << "galilean: cannot write the standard output\n";
-    return console::kExitFailure;
+    return kExitFailure;
   }
-  return console::kExitDone;
+  return kExitDone;
 }
 
 int runCommand(std::string_view command, const std::function<int()>& work) {
@@ -163,7 +163,7 @@ int runCommand(std::string_view command, const std::function<int()>& work) {
     if (!bad.inSettings) return usageError(command, bad.message);
     // A fault of the settings file: its one line, no pointer to the help.
     std::cerr << "galilean: " << bad.message << "\n";
-    return console::kExitBadCommandLine;
+    return kExitBadCommandLine;
   }
 }
 

@@ -12,10 +12,10 @@
 #include "cli/events_command.h"
 #include "cli/kit.h"
 #include "cli/observer_options.h"
+#include "modern/modern_theory.h"
 #include "observer/night.h"
 #include "observer/red_spot.h"
 #include "report/formats.h"
-#include "sky/modern_theory.h"
 
 namespace galilean::cli {
 
@@ -292,7 +292,7 @@ void writeMoons(std::ostream& out, const theory::Configuration& c,
 // The Great Red Spot, from a theory that gives the geometry.
 void writeRedSpot(std::ostream& out, const almanac::MadeTheory& made, const Observer& ob,
                   theory::Instant at) {
-  const sky::ModernTheory* geometry = made.geometry;
+  const modern::ModernTheory* geometry = made.geometry;
   if (!geometry) return;
   const double h = observer::redSpotHourAngle(*geometry, ob.spot, at);
   const auto next = observer::redSpotTransits(*geometry, ob.spot, at, {at.dayCount + 1});

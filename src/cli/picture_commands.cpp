@@ -12,9 +12,9 @@
 #include "civil/civil_time.h"
 #include "cli/kit.h"
 #include "cli/observer_options.h"
+#include "modern/modern_theory.h"
 #include "observer/night.h"
 #include "observer/red_spot.h"
-#include "sky/modern_theory.h"
 
 namespace galilean::cli {
 
@@ -135,14 +135,14 @@ int writePicture(const PictureFile& file, Render render) {
     render(picture);
     out.stream() << picture.view();
     const int status = out.finish();
-    if (status == console::kExitDone && file.path != "-")
+    if (status == kExitDone && file.path != "-")
       std::cerr << "galilean: wrote " << file.path << '\n';
     return status;
   } catch (const charts::InvalidInput& bad) {
     throw BadInput{bad.what()};
   } catch (const charts::OutputError& failure) {
     std::cerr << "galilean: " << failure.what() << '\n';
-    return console::kExitFailure;
+    return kExitFailure;
   }
 }
 
@@ -346,7 +346,7 @@ int runView(const PictureOptions& o) {
       charts::apparentEquatorialRadiusArcsec(theory->jupiterDistanceAU(request.instant));
   // North is the sky's: the planet turned by its pole's position angle (the
   // geometry of the Earth and Jupiter, whichever theory gives the moons).
-  if (const sky::ModernTheory modern; modern.covers(request.instant))
+  if (const modern::ModernTheory modern; modern.covers(request.instant))
     request.poleAngleDegrees = observer::jupiterFace(modern, request.instant).poleAngleDegrees;
   if (const std::string site = settingOr("site", ""); !site.empty()) {
     if (siteOption(site, "site").latitudeDegrees < 0 &&

@@ -18,8 +18,8 @@
 #include "calendar/time_scales.h"
 #include "civil/civil_time.h"
 #include "cli/kit.h"
+#include "modern/modern_theory.h"
 #include "observer/apparent.h"
-#include "sky/modern_theory.h"
 
 namespace galilean::cli {
 
@@ -208,12 +208,12 @@ void spanOf(const Options& o, const CLI::App& app, bool utc, const civil::Zone& 
 }
 
 // The moons' states relative to Jupiter's centre (Jupiter's row zero).
-void addVectors(Table& table, const sky::ModernTheory& modern, const std::string& when,
+void addVectors(Table& table, const modern::ModernTheory& modern, const std::string& when,
                 double julianDay) {
   for (int body = 0; body <= 4; ++body) {
-    sky::ModernTheory::MoonVector v{};
+    modern::ModernTheory::MoonVector v{};
     if (body > 0) v = modern.jovicentric(body, julianDay);
-    const double km = sky::kAstronomicalUnitKm, kms = km / 86400;
+    const double km = modern::kAstronomicalUnitKm, kms = km / 86400;
     table.add({{"time", when, true},
                {"body", kBodies[body], true},
                {"x_km", fixed(v.positionAU.x * km, 3), false},
@@ -226,7 +226,7 @@ void addVectors(Table& table, const sky::ModernTheory& modern, const std::string
 }
 
 // Jupiter's and the moons' apparent places, and the moons' X and Y.
-void addPlaces(Table& table, const sky::ModernTheory& modern,
+void addPlaces(Table& table, const modern::ModernTheory& modern,
                const std::optional<observer::Site>& site, theory::Instant t,
                const std::string& when) {
   const observer::ApparentPlaces places = observer::apparentPlaces(modern, site, t);
@@ -270,7 +270,7 @@ int runPositions(const Options& o, const CLI::App& app) {
   if (app.count("--site")) site = siteOption(o.site);
   spanOf(o, app, utc, utc ? zone : zoneOption("UTC"), grid);
   const almanac::MadeTheory made = theoryOption(o.theory);
-  const sky::ModernTheory* modern = made.geometry;
+  const modern::ModernTheory* modern = made.geometry;
   if (!modern)
     throw BadInput{"--theory: positions need the modern theory (modern or l1.2), not " + o.theory};
   const auto utcOf = [&](std::int64_t seconds) {

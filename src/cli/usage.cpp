@@ -132,7 +132,7 @@ std::string describe(const CLI::ParseError& error) {
 
 int usageError(std::string_view command, std::string_view what) {
   std::cerr << "galilean: " << what << "\nTry '" << command << " --help' for more information.\n";
-  return console::kExitBadCommandLine;
+  return kExitBadCommandLine;
 }
 
 void setManners(CLI::App& app, std::string synopsis, std::string footer) {
@@ -166,13 +166,13 @@ int parse(CLI::App& app, int argc, char** argv) {
     app.parse(arguments);  // CLI11 takes them last first
   } catch (const CLI::CallForHelp&) {
     std::cout << innermost(app).help();
-    return console::kExitDone;
+    return kExitDone;
   } catch (const CLI::CallForAllHelp&) {
     std::cout << app.help("", CLI::AppFormatMode::All);
-    return console::kExitDone;
+    return kExitDone;
   } catch (const CLI::CallForVersion& version) {
     std::cout << version.what() << '\n';
-    return console::kExitDone;
+    return kExitDone;
   } catch (const CLI::ParseError& error) {
     return usageError(commandName(app), describe(error));
   }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/exit_status.h"
+#include "cli/exit_status.h"
 
 namespace galilean::cli {
 
@@ -19,7 +19,7 @@ using Action = std::function<int()>;
 // Reports a bad command line of `command` ("galilean", "galilean events"):
 //   galilean: WHAT
 //   Try 'galilean events --help' for more information.
-// on standard error, and returns console::kExitBadCommandLine.  The first line names
+// on standard error, and returns kExitBadCommandLine.  The first line names
 // the program, as all its other messages do; the second the command whose
 // help explains the options.
 int usageError(std::string_view command, std::string_view what);

@@ -7,7 +7,7 @@
 #include <streambuf>
 #include <string>
 
-#include "console/exit_status.h"
+#include "cli/exit_status.h"
 #include "platform/output/output_file.h"
 
 namespace galilean::cli {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/exit_status.h"
+#include "console/ending.h"
 #include "console/keys.h"
 #include "console/video.h"
 
@@ -43,11 +43,10 @@ class Frontend {
   virtual void bell() = 0;
 };
 
-// Thrown to end the program at once with an exit status: the window was
-// closed (kExitDone), a headless key script ran out at a blocking input point
-// (kExitScriptExhausted), a signal arrived (exitStatusOfSignal).
+// Thrown by a front-end call to end the program at once, with one of the
+// endings of console/ending.h.
 struct ProgramExit {
-  int status = kExitDone;
+  int status = ending::kClosed;
 };
 
 // Thrown by the printer when it cannot take output; what() is one of

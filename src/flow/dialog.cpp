@@ -39,7 +39,7 @@ void askStartDate(Program& p) {
     const double year = v.at(0).number, month = v.at(1).number, day = v.at(2).number;
     // The round trip through the Julian day rejects days the month lacks.
     if (!(wholeWithin(year, -9998, 9998) && wholeWithin(month, 1, 12) && wholeWithin(day, 1, 31) &&
-          ephemeris::acceptStartDate(p.clock, year, month, day))) {
+          classic::acceptStartDate(p.clock, year, month, day))) {
       return false;
     }
     c.printLine();
@@ -93,7 +93,7 @@ void askDuration(Program& p) {
   c.printLine("Initial printer state is off");
   p.screen.prevX.fill(kNoDotX);
   p.screen.prevY.fill(kNoDotY);
-  ephemeris::addTimeOfDay(p.clock);
+  classic::addTimeOfDay(p.clock);
   c.flushTypeAhead();
 }
 
@@ -104,8 +104,9 @@ void startingValuesDialog(Program& p) {
   p.run.printerOn = false;
   p.run.screenDrawn = 0;
   // The element table itself belongs to the theory; the body names come with it.
-  ephemeris::SatelliteElements elements;
-  ephemeris::loadElements(elements, p.labels);
+  classic::SatelliteElements elements;
+  classic::loadElements(elements);
+  loadBodyNames(p.labels);
   c.setTextMode(40);
   if (p.display == DisplayChoice::Colour) c.setColours(7, 4, 5);
   askStartDate(p);

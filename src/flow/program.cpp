@@ -1,15 +1,15 @@
 // The whole program, from start-up to the exit screen.
 #include "flow/program.h"
 
-#include "ephemeris/classic_theory.h"
+#include "classic/classic_theory.h"
 
 namespace galilean::program {
 
 namespace {
 
 // Immutable, so one instance serves every Program.
-const ephemeris::ClassicTheory& classicTheory() {
-  static const ephemeris::ClassicTheory theory;
+const classic::ClassicTheory& classicTheory() {
+  static const classic::ClassicTheory theory;
   return theory;
 }
 

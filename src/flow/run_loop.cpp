@@ -133,7 +133,7 @@ RunOutcome runLoop(Program& p) {
       return RunOutcome::Exit;
     }
     if (end == StepEnd::DelayAndAdvance && r.delaySeconds != 0) waitSeconds(p, r.delaySeconds);
-    ephemeris::advanceClock(p.clock, r.intervalMinutes, r.backwards, r.elapsedMinutes);
+    classic::advanceClock(p.clock, r.intervalMinutes, r.backwards, r.elapsedMinutes);
   }
   endScreens(p, true);
   return RunOutcome::Exit;

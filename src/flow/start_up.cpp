@@ -38,7 +38,7 @@ void openingMenu(Program& p);
 
 void startUp(Program& p) {
   auto& c = p.console;
-  ephemeris::initLabelTables(p.labels);
+  initLabelTables(p.labels);
 
   // Days a shadow takes to cross the centre of the disk, per satellite.
   p.screen.crossingDays[1] = 0.09180826048067323;

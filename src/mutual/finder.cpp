@@ -29,10 +29,10 @@ namespace galilean::mutual {
 
 namespace {
 
-using sky::Vec3;
+using modern::Vec3;
 
-using sky::kLightKmPerDay;
-constexpr double kAUKm = sky::kAstronomicalUnitKm;
+using modern::kLightKmPerDay;
+constexpr double kAUKm = modern::kAstronomicalUnitKm;
 
 constexpr double kStepDays = 2.0 / 24;
 constexpr double kMarginKm = 500;
@@ -58,8 +58,8 @@ namespace {
 
 using Sample = MutualFinder::Sample;
 
-Sample sampleAt(const sky::ModernTheory& theory, double day) {
-  const sky::SkyGeometry g = theory.geometry(theory::Instant{day});
+Sample sampleAt(const modern::ModernTheory& theory, double day) {
+  const modern::SkyGeometry g = theory.geometry(theory::Instant{day});
   Sample s;
   s.day = day;
   for (std::size_t moon = 1; moon <= theory::kMoonCount; ++moon) {
@@ -190,7 +190,7 @@ std::string_view typeName(Type type) {
   return "none";
 }
 
-MutualFinder::MutualFinder(const sky::ModernTheory& theory, theory::Instant from,
+MutualFinder::MutualFinder(const modern::ModernTheory& theory, theory::Instant from,
                            theory::Instant to, MutualSelection selection)
     : theory_(theory),
       fromDay_(from.dayCount),
@@ -237,7 +237,7 @@ namespace {
 
 // The maximum of an event: the least separation near the prediction, the
 // bracket widened while the minimum sits on its edge.
-double leastSeparation(const sky::ModernTheory& theory, Kind kind, int a, int b,
+double leastSeparation(const modern::ModernTheory& theory, Kind kind, int a, int b,
                        double predictedDay) {
   const auto separation = [&](double day) {
     return viewOf(sampleAt(theory, day), kind, a, b).separationKm;
@@ -258,7 +258,8 @@ double leastSeparation(const sky::ModernTheory& theory, Kind kind, int a, int b,
 }
 
 // The event's contacts, and its inner contacts when it is annular or total.
-void findContacts(const sky::ModernTheory& theory, MutualEvent& event, const PairView& atMaximum) {
+void findContacts(const modern::ModernTheory& theory, MutualEvent& event,
+                  const PairView& atMaximum) {
   const Kind kind = event.kind;
   const int a = event.occulter, b = event.target;
   const double targetRadius = kMoonRadiusKm[static_cast<std::size_t>(b)];
@@ -319,7 +320,7 @@ void findContacts(const sky::ModernTheory& theory, MutualEvent& event, const Pai
 }
 
 // What hides the target at the maximum, and its distance from Jupiter.
-void markHidden(const sky::ModernTheory& theory, MutualEvent& event) {
+void markHidden(const modern::ModernTheory& theory, MutualEvent& event) {
   const int b = event.target;
   const theory::MoonConfiguration seen = theory.moonAt(event.maximum, b);
   event.targetDistanceRadii = std::hypot(seen.X, seen.Y);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "modern/modern_theory.h"
 #include "mutual/disc_geometry.h"
-#include "sky/modern_theory.h"
 #include "theory/theory.h"
 
 namespace galilean::mutual {
@@ -72,16 +72,16 @@ struct MutualSelection {
 // The span must lie within the theory's range.
 class MutualFinder {
  public:
-  MutualFinder(const sky::ModernTheory& theory, theory::Instant from, theory::Instant to,
+  MutualFinder(const modern::ModernTheory& theory, theory::Instant from, theory::Instant to,
                MutualSelection selection = {});
   std::optional<MutualEvent> next();
 
   // One instant's view of the four moons (1..4), km and km/day.
   struct Sample {
     double day = 0;  // dayCount, UT at the Earth
-    std::array<sky::Vec3, 5> earthToMoonKm{};
-    std::array<sky::Vec3, 5> heliocentricKm{};  // at the moon's retarded instant
-    std::array<sky::Vec3, 5> velocityKmPerDay{};
+    std::array<modern::Vec3, 5> earthToMoonKm{};
+    std::array<modern::Vec3, 5> heliocentricKm{};  // at the moon's retarded instant
+    std::array<modern::Vec3, 5> velocityKmPerDay{};
     std::array<double, 5> lightTimeDays{};
   };
 
@@ -89,7 +89,7 @@ class MutualFinder {
   void scanOneStep();
   void refine(Kind kind, int occulter, int target, double predictedDayCount);
 
-  const sky::ModernTheory& theory_;
+  const modern::ModernTheory& theory_;
   double fromDay_, toDay_;
   MutualSelection selection_;
   double scannedDay_;  // the coarse scan has looked at everything before this

@@ -15,7 +15,7 @@ constexpr double kArcsecondsPerRadian = 180 * 3600 / ERFA_DPI;
 // Sun's light deflection and the stellar aberration of the observer's
 // motion (ERFA's astrometry parameters), then onto the true equator and
 // equinox of date.  Right ascension and declination in radians.
-void apparent(eraASTROM astrom, double pnm[3][3], sky::Vec3 ray, double& ra, double& dec) {
+void apparent(eraASTROM astrom, double pnm[3][3], modern::Vec3 ray, double& ra, double& dec) {
   double p[3] = {ray.x, ray.y, ray.z}, u[3], deflected[3], aberrated[3], ofDate[3];
   double r = 0;
   eraPn(p, &r, u);
@@ -28,8 +28,8 @@ void apparent(eraASTROM astrom, double pnm[3][3], sky::Vec3 ray, double& ra, dou
 
 // ERFA's astrometry parameters for the observer, and the observer's place
 // from the Earth's centre (AU).
-sky::Vec3 observerAt(const std::optional<Site>& site, theory::Instant t, double tt1, double tt2,
-                     eraASTROM& astrom) {
+modern::Vec3 observerAt(const std::optional<Site>& site, theory::Instant t, double tt1, double tt2,
+                        eraASTROM& astrom) {
   if (!site) {
     eraApcg13(tt1, tt2, &astrom);
     return {};
@@ -46,12 +46,12 @@ sky::Vec3 observerAt(const std::optional<Site>& site, theory::Instant t, double 
 
 }  // namespace
 
-ApparentPlaces apparentPlaces(const sky::ModernTheory& theory, const std::optional<Site>& site,
+ApparentPlaces apparentPlaces(const modern::ModernTheory& theory, const std::optional<Site>& site,
                               theory::Instant t) {
-  const sky::SkyGeometry g = theory.geometry(t);
+  const modern::SkyGeometry g = theory.geometry(t);
   const double tt1 = ERFA_DJ00, tt2 = g.julianDayTT - ERFA_DJ00;
   eraASTROM astrom;
-  const sky::Vec3 observer = observerAt(site, t, tt1, tt2, astrom);
+  const modern::Vec3 observer = observerAt(site, t, tt1, tt2, astrom);
   double pnm[3][3];
   eraPnm06a(tt1, tt2, pnm);
   ApparentPlaces places;
@@ -67,9 +67,10 @@ ApparentPlaces apparentPlaces(const sky::ModernTheory& theory, const std::option
   places.poleAngleRadians = eraAnp(std::atan2(
       std::cos(decP) * std::sin(raP - raJ),
       std::sin(decP) * std::cos(decJ) - std::cos(decP) * std::sin(decJ) * std::cos(raP - raJ)));
-  const double distanceKm = sky::norm(g.earthToJupiterAU - observer) * sky::kAstronomicalUnitKm;
+  const double distanceKm =
+      modern::norm(g.earthToJupiterAU - observer) * modern::kAstronomicalUnitKm;
   places.jupiterDiameterArcsec =
-      2 * std::atan(sky::kJupiterEquatorialRadiusKm / distanceKm) * kArcsecondsPerRadian;
+      2 * std::atan(modern::kJupiterEquatorialRadiusKm / distanceKm) * kArcsecondsPerRadian;
   for (std::size_t m = 1; m <= theory::kMoonCount; ++m) {
     ApparentPlaces::Moon& moon = places.moon[m];
     apparent(astrom, pnm, g.earthToJupiterAU + g.moon[m].relativeAU - observer, moon.raRadians,

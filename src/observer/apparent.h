@@ -9,8 +9,8 @@
 #include <array>
 #include <optional>
 
+#include "modern/modern_theory.h"
 #include "observer/sky_at_site.h"
-#include "sky/modern_theory.h"
 
 namespace galilean::observer {
 
@@ -27,7 +27,7 @@ struct ApparentPlaces {
   std::array<Moon, theory::kMoonCount + 1> moon{};  // 1..4
 };
 
-ApparentPlaces apparentPlaces(const sky::ModernTheory& theory, const std::optional<Site>& site,
+ApparentPlaces apparentPlaces(const modern::ModernTheory& theory, const std::optional<Site>& site,
                               theory::Instant t);
 
 }  // namespace galilean::observer

@@ -27,8 +27,8 @@ double wrap180(double degrees) {
 
 }  // namespace
 
-JupiterFace jupiterFace(const sky::ModernTheory& theory, theory::Instant t) {
-  const sky::SkyGeometry g = theory.geometry(t);
+JupiterFace jupiterFace(const modern::ModernTheory& theory, theory::Instant t) {
+  const modern::SkyGeometry g = theory.geometry(t);
   const double d = g.julianDayTT - 2433282.5;
   const double centuries = d / 36525;
   // The pole of date, and Jupiter's direction referred to the mean equator
@@ -55,14 +55,14 @@ JupiterFace jupiterFace(const sky::ModernTheory& theory, theory::Instant t) {
   double meridian = 16.838 + kSystemIIDegreesPerDay * d - xi - 5.02626 * distance;
 
   // The phase: half the phase angle's versine, towards the Sun's side.
-  const sky::Vec3 sunToEarth = g.sunToJupiterAU - g.earthToJupiterAU;
-  const double r = sky::norm(g.sunToJupiterAU), earthR = sky::norm(sunToEarth);
+  const modern::Vec3 sunToEarth = g.sunToJupiterAU - g.earthToJupiterAU;
+  const double r = modern::norm(g.sunToJupiterAU), earthR = modern::norm(sunToEarth);
   const double correction = ERFA_DR2D *
                             (2 * r * distance + earthR * earthR - r * r - distance * distance) /
                             (4 * r * distance);
   // Heliocentric longitudes on the ecliptic of J2000 (the sign is all that matters).
   const double eps = 84381.406 * ERFA_DAS2R;
-  const auto longitude = [eps](sky::Vec3 v) {
+  const auto longitude = [eps](modern::Vec3 v) {
     return std::atan2(v.y * std::cos(eps) + v.z * std::sin(eps), v.x);
   };
   const double elongation = longitude(g.sunToJupiterAU) - longitude(sunToEarth);
@@ -76,12 +76,14 @@ double RedSpot::longitudeAt(theory::Instant t) const {
   return longitudeDegrees + driftDegreesPerMonth * (t.dayCount - epoch.dayCount) / kDaysPerMonth;
 }
 
-double redSpotHourAngle(const sky::ModernTheory& theory, const RedSpot& spot, theory::Instant t) {
+double redSpotHourAngle(const modern::ModernTheory& theory, const RedSpot& spot,
+                        theory::Instant t) {
   return wrap180(spot.longitudeAt(t) - jupiterFace(theory, t).centralMeridianII);
 }
 
-std::vector<theory::Instant> redSpotTransits(const sky::ModernTheory& theory, const RedSpot& spot,
-                                             theory::Instant from, theory::Instant to) {
+std::vector<theory::Instant> redSpotTransits(const modern::ModernTheory& theory,
+                                             const RedSpot& spot, theory::Instant from,
+                                             theory::Instant to) {
   std::vector<theory::Instant> found;
   const double rate = kSystemIIDegreesPerDay - spot.driftDegreesPerMonth / kDaysPerMonth;
   // The meridian reaches the spot when the hour angle (spot - meridian)

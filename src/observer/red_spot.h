@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "sky/modern_theory.h"
+#include "modern/modern_theory.h"
 #include "theory/theory.h"
 
 namespace galilean::observer {
@@ -26,7 +26,7 @@ struct JupiterFace {
   double earthLatitudeDegrees = 0;
 };
 
-JupiterFace jupiterFace(const sky::ModernTheory& theory, theory::Instant t);
+JupiterFace jupiterFace(const modern::ModernTheory& theory, theory::Instant t);
 
 // The Great Red Spot drifts in System II: its longitude at an epoch and its
 // drift, in degrees a month of 365.25 / 12 days.  The default is a recent
@@ -46,11 +46,12 @@ struct RedSpotTransit {
 
 // The spot's longitude minus the central meridian's, in (-180, 180]: zero at
 // a transit, negative while the spot is east of the meridian (coming to it).
-double redSpotHourAngle(const sky::ModernTheory& theory, const RedSpot& spot, theory::Instant t);
+double redSpotHourAngle(const modern::ModernTheory& theory, const RedSpot& spot, theory::Instant t);
 
 // The instants in [from, to) at which the spot crosses the central meridian
 // seen from the Earth, to about a second.
-std::vector<theory::Instant> redSpotTransits(const sky::ModernTheory& theory, const RedSpot& spot,
-                                             theory::Instant from, theory::Instant to);
+std::vector<theory::Instant> redSpotTransits(const modern::ModernTheory& theory,
+                                             const RedSpot& spot, theory::Instant from,
+                                             theory::Instant to);
 
 }  // namespace galilean::observer

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "calendar/time_scales.h"
-#include "sky/modern_theory.h"
+#include "modern/modern_theory.h"
 
 namespace galilean::observer {
 
@@ -86,7 +86,7 @@ std::optional<Altitudes> SkyAtSite::at(theory::Instant ut) {
   double toJupiter[3] = {0, 0, 0};
   double lightTimeDays = 0;
   for (int iteration = 0; iteration < 3; ++iteration) {
-    const sky::Vec3 j = sky::jupiterHeliocentricAU(ut1 - ERFA_DJ00 + tt2 - lightTimeDays);
+    const modern::Vec3 j = modern::jupiterHeliocentricAU(ut1 - ERFA_DJ00 + tt2 - lightTimeDays);
     double jupiter[3] = {j.x, j.y, j.z};
     eraPmp(jupiter, earthHeliocentric[0], toJupiter);
     lightTimeDays = eraPm(toJupiter) * ERFA_DAU / ERFA_CMPS / ERFA_DAYSEC;

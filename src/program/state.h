@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "classic/ephemeris.h"
 #include "console/console.h"
-#include "ephemeris/ephemeris.h"
+#include "program/labels.h"
 #include "theory/theory.h"
 
 namespace galilean::program {
@@ -88,8 +89,8 @@ struct Program {
   DisplayChoice display = DisplayChoice::Colour;
   ColourSet colours;
   RunSettings run;
-  ephemeris::SimulationClock clock;
-  ephemeris::LabelTables labels;
+  classic::SimulationClock clock;
+  LabelTables labels;
   PrinterLog printer;
   RunScreen screen;
 };

@@ -5,7 +5,7 @@
 #include <erfa.h>
 #include <gtest/gtest.h>
 
-#include "ephemeris/ephemeris.h"
+#include "classic/ephemeris.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ TEST(TimeScales, CalendarAsTheInteractiveProgramCountsIt) {
   for (int year : {1130, 1500, 1582, 1583, 1600, 1700, 1900, 2000, 2016, 2100, 2763}) {
     for (int month : {1, 2, 3, 10, 12}) {
       const double jd = galilean::theory::julianDayUT(instantFromCalendar(year, month, 15));
-      EXPECT_DOUBLE_EQ(jd, galilean::ephemeris::julianDay(year, month, 15).julianDayAt0h)
+      EXPECT_DOUBLE_EQ(jd, galilean::classic::julianDay(year, month, 15).julianDayAt0h)
           << year << "-" << month;
       if (year > 1582) {
         double jd0 = 0, jd1 = 0;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "charts/charts.h"
-#include "ephemeris/classic_theory.h"
+#include "classic/classic_theory.h"
 #include "support/png_read.h"
 
 namespace galilean::charts::testing {
@@ -19,8 +19,8 @@ namespace galilean::charts::testing {
 // Julian day of 2024 January 1, 0h UT.
 constexpr double kJanuary2024JulianDay = 2460310.5;
 
-inline const ephemeris::ClassicTheory& classic() {
-  static const ephemeris::ClassicTheory theory;
+inline const classic::ClassicTheory& classic() {
+  static const classic::ClassicTheory theory;
   return theory;
 }
 

@@ -65,7 +65,7 @@ TEST(Kit, OneWayToFail) {
     orThrow(almanac::makeTheory("ptolemy"));
     return 0;
   });
-  EXPECT_EQ(status, console::kExitBadCommandLine);
+  EXPECT_EQ(status, kExitBadCommandLine);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "galilean: --theory needs classic, l1.2 or modern (not 'ptolemy')\n"
             "Try 'galilean events --help' for more information.\n");
@@ -83,7 +83,7 @@ TEST(Kit, OutputWrittenWhole) {
     Output output(path);
     output.stream() << "a table\n";
     EXPECT_FALSE(std::filesystem::exists(path)) << "nothing in place before it is complete";
-    EXPECT_EQ(output.finish(), console::kExitDone);
+    EXPECT_EQ(output.finish(), kExitDone);
   }
   std::ifstream in(path);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a table\n");

@@ -12,8 +12,8 @@
 #include <numbers>
 #include <vector>
 
-#include "ephemeris/classic_theory.h"
-#include "sky/modern_theory.h"
+#include "classic/classic_theory.h"
+#include "modern/modern_theory.h"
 
 namespace galilean::events {
 namespace {
@@ -193,7 +193,7 @@ TEST(Finder, SelectionAndEmptySpans) {
 
 TEST(Finder, ClassicTheoryYearInOrderWithinBudget) {
   struct Counting final : theory::Theory {
-    ephemeris::ClassicTheory classic;
+    classic::ClassicTheory classic;
     mutable long evaluations = 0;
     std::string_view name() const override { return "counting"; }
     Instant firstInstant() const override { return classic.firstInstant(); }
@@ -234,7 +234,7 @@ namespace {
 // the limb): each contact must still be the margin's change of sign to
 // 0.05 s, whatever its guess was.
 TEST(Finder, ModernTheoryYearOfContactsToTheTolerance) {
-  const sky::ModernTheory theory;
+  const modern::ModernTheory theory;
   const double from = 42368.5;  // 2016 January 1, 0h UT
   const auto got = found(theory, from, from + 365);
   ASSERT_GT(got.size(), 2900u);
@@ -277,7 +277,7 @@ std::vector<Event> sampledEvents(const theory::Theory& theory, double from, doub
 }
 
 TEST(Finder, ModernTheoryEventsAreTheSignChangesOfMinuteSampling) {
-  const sky::ModernTheory theory;
+  const modern::ModernTheory theory;
   // 2016 January 1 to 21: Callisto's passages and every kind of contact.
   const double from = 42368.5, to = from + 20;
   const auto expected = sampledEvents(theory, from, to);

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ephemeris/classic_theory.h"
-#include "sky/modern_theory.h"
+#include "classic/classic_theory.h"
+#include "modern/modern_theory.h"
 
 namespace galilean::events::testing {
 namespace {
@@ -29,7 +29,7 @@ void report(const char* theory, const Comparison& c) {
 TEST(PublishedTable, ClassicTheoryFindsEveryPublishedEventOf2016January) {
   const auto table = january2016();
   ASSERT_EQ(table.size(), 60u);
-  const ephemeris::ClassicTheory classic;
+  const classic::ClassicTheory classic;
   const Comparison c = compareWithTable(classic, table, 30 * 60);
   report("classic", c);
   EXPECT_TRUE(c.missing.empty()) << c.missing.size() << " missing, first " << c.missing.front();
@@ -39,7 +39,7 @@ TEST(PublishedTable, ClassicTheoryFindsEveryPublishedEventOf2016January) {
 TEST(PublishedTable, ModernTheoryMatchesThePublishedMinutesOf2016January) {
   const auto table = january2016();
   ASSERT_EQ(table.size(), 60u);
-  const sky::ModernTheory modern;
+  const modern::ModernTheory modern;
   // A match is looked for within five minutes, far beyond the differences
   // allowed, so that a late or early event counts as off rather than missing.
   const Comparison c = compareWithTable(modern, table, 5 * 60);
@@ -52,7 +52,7 @@ TEST(PublishedTable, ModernTheoryMatchesThePublishedMinutesOf2016January) {
   // end of January 2016 to 45 s from the published minute.
   EXPECT_LE(c.worstSeconds(), 50);
   // Plain L1.2, for the README's comparison: all found too.
-  const sky::ModernTheory plain(sky::ModernTheory::Moons::L12);
+  const modern::ModernTheory plain(modern::ModernTheory::Moons::L12);
   const Comparison p = compareWithTable(plain, table, 5 * 60);
   report("l1.2", p);
   EXPECT_TRUE(p.missing.empty());

@@ -22,7 +22,7 @@ struct RunFixture {
   explicit RunFixture(const std::string& runKeys)
       : frontend(platform::parseKeyScript("2000,1,1\\r12,0\\r10\\r0,1,0\\r" + runKeys).items) {
     p.display = DisplayChoice::Colour;
-    ephemeris::initLabelTables(p.labels);
+    initLabelTables(p.labels);
     startingValuesDialog(p);
     p.run.delaySeconds = kDelaySeconds;
   }

@@ -8,16 +8,16 @@
 #include <string>
 
 #include "calendar/time_scales.h"
+#include "modern/modern_theory.h"
 #include "mutual/finder.h"
-#include "sky/modern_theory.h"
 
 namespace {
 
 using galilean::calendar::instantFromCalendar;
+using galilean::modern::ModernTheory;
 using galilean::mutual::Kind;
 using galilean::mutual::MutualFinder;
 using galilean::mutual::Type;
-using galilean::sky::ModernTheory;
 using galilean::theory::Instant;
 
 double secondsOfDay(const std::string& hms) {

@@ -74,7 +74,7 @@ TEST(Night, RisingSettingAndTwilightAgreeWithPyEphemToAMinute) {
 // The worked example of Meeus's Astronomical Algorithms (chapter 43, the
 // rigorous method): 1992 December 16, 0h TD.
 TEST(JupiterFace, MatchesThePublishedWorkedExample) {
-  const sky::ModernTheory theory;
+  const modern::ModernTheory theory;
   const JupiterFace f =
       jupiterFace(theory, theory::instantFromJulianDay(2448972.50068 - 59.0 / 86400));
   EXPECT_NEAR(f.earthLatitudeDegrees, -2.48, 0.01);
@@ -89,7 +89,7 @@ TEST(JupiterFace, MatchesThePublishedWorkedExample) {
 TEST(JupiterFace, CentralMeridianFollowsPyEphemOverAYear) {
   std::ifstream in(std::string(GALILEAN_TEST_DATA) + "/observer/cml.txt");
   ASSERT_TRUE(in) << "tests/data/observer/cml.txt";
-  const sky::ModernTheory theory;
+  const modern::ModernTheory theory;
   std::string line;
   double least = 360, most = -360;
   while (std::getline(in, line)) {
@@ -108,7 +108,7 @@ TEST(JupiterFace, CentralMeridianFollowsPyEphemOverAYear) {
 }
 
 TEST(RedSpot, TransitsComeEveryRotationAndMoveWithTheLongitude) {
-  const sky::ModernTheory theory;
+  const modern::ModernTheory theory;
   const theory::Instant from = theory::instantFromJulianDay(julianDay(2026, 12, 25));
   const theory::Instant to{from.dayCount + 3};
   const RedSpot spot;

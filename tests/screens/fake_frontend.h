@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "classic/ephemeris.h"
 #include "console/console.h"
 #include "console/printer.h"
-#include "ephemeris/ephemeris.h"
 #include "flow/program.h"
 #include "screens/screens.h"
 #include "theory/theory.h"
@@ -51,9 +51,10 @@ struct TestProgram {
   explicit TestProgram(program::DisplayChoice display = program::DisplayChoice::Colour,
                        std::string keys = {})
       : frontend(std::move(keys)), console(frontend, printer), p(console) {
-    ephemeris::initLabelTables(p.labels);
-    ephemeris::SatelliteElements elements;
-    ephemeris::loadElements(elements, p.labels);
+    program::initLabelTables(p.labels);
+    classic::SatelliteElements elements;
+    classic::loadElements(elements);
+    program::loadBodyNames(p.labels);
     p.screen.crossingDays = {0, 0.09180826048067323, 0.11560084369553461, 0.14599417688299435,
                              0.19340818607805949};
     p.display = display;

@@ -12,7 +12,7 @@ fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 "$python" "$root/tools/fit-jup365" --output "$scratch/table.h" --check-output "$scratch/check.csv"
-"$python" - "$root/src/sky/jup365_correction.h" "$scratch/table.h" \
+"$python" - "$root/src/modern/jup365_correction.h" "$scratch/table.h" \
   "$root/tests/data/jpl/corrected-check.csv" "$scratch/check.csv" <<'PY'
 import re, sys
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "console/exit_status.h"
+#include "console/ending.h"
 #include "platform/output/signals.h"
 
 namespace galilean::platform {
@@ -21,7 +21,7 @@ HeadlessFrontend::HeadlessFrontend(std::vector<ScriptItem> script)
 
 void HeadlessFrontend::checkEnding() const {
   if (const int signal = pendingEndingSignal(); signal != 0) {
-    throw console::ProgramExit{console::exitStatusOfSignal(signal)};
+    throw console::ProgramExit{console::ending::bySignal(signal)};
   }
 }
 
@@ -31,7 +31,7 @@ void HeadlessFrontend::collectKeys(console::KeyBuffer& keys, KeyDemand demand) {
   if (demand == KeyDemand::Wait) {
     while (next_ < script_.size() && std::holds_alternative<SkipPolls>(script_[next_])) ++next_;
     if (!keys.empty()) return;
-    if (next_ == script_.size()) throw console::ProgramExit{console::kExitScriptExhausted};
+    if (next_ == script_.size()) throw console::ProgramExit{console::ending::kScriptExhausted};
     keys.push_back(std::get<console::Key>(script_[next_++]));
     return;
   }

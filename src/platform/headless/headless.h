@@ -22,7 +22,7 @@ class HeadlessFrontend final : public console::Frontend {
   //  - Poll: the next key is typed unless a {N} stands before it (then this
   //    poll finds no key and N counts down);
   //  - Wait: pending {N} are dropped and the next key is typed; when the
-  //    script is exhausted this throws ProgramExit{kExitScriptExhausted};
+  //    script is exhausted this throws ProgramExit{ending::kScriptExhausted};
   //  - Pump: nothing (a script types nothing on its own).
   // No key is typed while the buffer still holds one.
   // An ending signal caught meanwhile (pendingEndingSignal) ends the program

@@ -58,14 +58,14 @@ void PathPrinter::send() {
   if (sent) return;
   if (error == EINTR && pendingEndingSignal() != 0) {
     interruptedBy_ = pendingEndingSignal();
-    throw console::ProgramExit{console::exitStatusOfSignal(interruptedBy_)};
+    throw console::ProgramExit{console::ending::bySignal(interruptedBy_)};
   }
   fail(writeFailure(error));
 }
 
 void PathPrinter::write(std::string_view bytes) {
   if (failed_) throw console::PrinterFailure(failure_);
-  if (interruptedBy_ != 0) throw console::ProgramExit{console::exitStatusOfSignal(interruptedBy_)};
+  if (interruptedBy_ != 0) throw console::ProgramExit{console::ending::bySignal(interruptedBy_)};
   if (bytes.empty()) return;
   if (fd_ < 0) open();
   buffer_.append(bytes);
@@ -74,7 +74,7 @@ void PathPrinter::write(std::string_view bytes) {
 
 void PathPrinter::flush() {
   if (failed_) throw console::PrinterFailure(failure_);
-  if (interruptedBy_ != 0) throw console::ProgramExit{console::exitStatusOfSignal(interruptedBy_)};
+  if (interruptedBy_ != 0) throw console::ProgramExit{console::ending::bySignal(interruptedBy_)};
   if (fd_ < 0) return;
   send();
 }

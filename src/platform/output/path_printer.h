@@ -14,7 +14,7 @@ namespace galilean::platform {
 // disk or the file-size limit "Out of paper", any other write error "Device
 // fault".  A FIFO is never waited for at opening; while its reader is slow the
 // printer waits, but an ending signal (see signals.h) ends the wait and the
-// program with ProgramExit{exitStatusOfSignal(signal)}.
+// program with ProgramExit{bySignal(signal)}.
 class PathPrinter final : public console::PrinterPort {
  public:
   explicit PathPrinter(std::string path);

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "console/exit_status.h"
+#include "console/ending.h"
 
 namespace galilean::platform {
 
@@ -33,7 +33,7 @@ extern "C" void noteEndingSignal(int signal) {
   if (gEndingSignal != 0) {
     // The program did not come to an end after the first signal.
     removeTemporaries();
-    ::_exit(console::exitStatusOfSignal(signal));
+    ::_exit(console::ending::bySignal(signal));
   }
   gEndingSignal = signal;
   errno = savedErrno;

@@ -3,7 +3,7 @@
 // by decodeTerminalInput, the real-time clock, idle waits on poll(2).
 //
 // Signals (signal_handlers.h) only set a flag and wake the poll; the next
-// front-end call throws ProgramExit{exitStatusOfSignal(signal)}, so the
+// front-end call throws ProgramExit{bySignal(signal)}, so the
 // program unwinds, the printer is flushed, the dumps are written and the
 // terminal is restored by the destructor.  With the terminal in raw mode
 // Ctrl-C arrives as a byte and ends the program the same way.
@@ -44,12 +44,12 @@ namespace galilean::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using console::exitStatusOfSignal;
 using console::Key;
 using console::KeyBuffer;
 using console::KeyDemand;
 using console::ProgramExit;
 using console::VideoState;
+using console::ending::bySignal;
 using terminal::gActive;
 using terminal::gResized;
 using terminal::gSavedModes;
@@ -247,7 +247,7 @@ class TerminalFrontend final : public console::Frontend {
   void checkEnding() {
     if (const int signal = pendingEndingSignal(); signal != 0) {
       exitThrown_ = true;
-      throw ProgramExit{exitStatusOfSignal(signal)};
+      throw ProgramExit{bySignal(signal)};
     }
   }
 
@@ -286,7 +286,7 @@ class TerminalFrontend final : public console::Frontend {
     }
     struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_->readEnd(), POLLIN, 0}};
     const int ready = ::poll(fds, 2, timeoutMs);
-    if (ready < 0 && errno != EINTR) endOnKey(exitStatusOfSignal(SIGHUP));
+    if (ready < 0 && errno != EINTR) endOnKey(bySignal(SIGHUP));
     if (ready > 0 && (fds[1].revents & POLLIN)) {
       char drain[64];
       while (::read(wake_->readEnd(), drain, sizeof drain) > 0) {
@@ -298,7 +298,7 @@ class TerminalFrontend final : public console::Frontend {
       char bytes[256];
       const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
       if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-        endOnKey(exitStatusOfSignal(SIGHUP));  // the terminal has gone
+        endOnKey(bySignal(SIGHUP));  // the terminal has gone
       }
       if (n > 0) {
         if (pending_.empty()) pendingSince_ = Clock::now();
@@ -317,7 +317,7 @@ class TerminalFrontend final : public console::Frontend {
     for (const KeyAction& action : decoded.keys) {
       switch (action.kind) {
         case KeyAction::ToProgram:
-          if (action.key == Key::ofCharacter(kCtrlC)) endOnKey(exitStatusOfSignal(SIGINT));
+          if (action.key == Key::ofCharacter(kCtrlC)) endOnKey(bySignal(SIGINT));
           typed_.push_back(action.key);
           break;
         case KeyAction::SlowerPace:

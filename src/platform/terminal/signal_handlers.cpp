@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/exit_status.h"
+#include "console/ending.h"
 #include "platform/output/signals.h"
 
 namespace galilean::platform::terminal {
@@ -40,7 +40,7 @@ extern "C" void onEndingSignal(int signal) {
     if (gUndoScreenLength > 0) {
       [[maybe_unused]] const auto n = ::write(STDOUT_FILENO, gUndoScreen, gUndoScreenLength);
     }
-    ::_exit(console::exitStatusOfSignal(signal));
+    ::_exit(console::ending::bySignal(signal));
   }
   setPendingEndingSignal(signal);
   wake('s');

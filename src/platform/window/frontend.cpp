@@ -450,7 +450,7 @@ class WindowFrontend final : public console::Frontend {
   void drainEvents() {
     // Ctrl-C, SIGTERM, SIGHUP: the end of the run, with its dumps.
     if (const int signal = pendingEndingSignal(); signal != 0) {
-      throw console::ProgramExit{console::exitStatusOfSignal(signal)};
+      throw console::ProgramExit{console::ending::bySignal(signal)};
     }
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) handle(event);
@@ -467,16 +467,16 @@ class WindowFrontend final : public console::Frontend {
           "window is closed\n",
           stderr);
     displayLostReported_ = true;
-    throw console::ProgramExit{console::kExitDone};
+    throw console::ProgramExit{console::ending::kClosed};
   }
 
   void handle(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
-        throw console::ProgramExit{console::kExitDone};
+        throw console::ProgramExit{console::ending::kClosed};
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-          throw console::ProgramExit{console::kExitDone};
+          throw console::ProgramExit{console::ending::kClosed};
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           redraw();

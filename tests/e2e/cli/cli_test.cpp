@@ -459,7 +459,7 @@ TEST(CommandLine, NothingToShowOrTypeIsExplained) {
   EXPECT_TRUE(contains(result.err, "--terminal") && contains(result.err, "--keys")) << result.err;
 }
 
-// The options that --help lists and those of the README's option table.
+// The options that --help lists and those of the option table of docs/interactive.md.
 std::set<std::string> optionNames(const std::string& text, const std::regex& line) {
   std::set<std::string> names;
   const std::regex name("(^|[ `,|])(-[A-Za-z]|--[a-z][a-z-]*)");
@@ -478,7 +478,7 @@ std::set<std::string> optionNames(const std::string& text, const std::regex& lin
 
 TEST(CommandLine, HelpAndReadmeNameTheSameOptions) {
   const RunResult help = runGalileanWith({"--help"});
-  const std::string readme = readFile(std::string(GALILEAN_TEST_DATA) + "/../../README.md");
+  const std::string readme = readFile(std::string(GALILEAN_TEST_DATA) + "/../../docs/interactive.md");
   ASSERT_FALSE(readme.empty());
   // Help: "  -h, --help   ..." and "  --pace N   ..."; README: "| `--pace N` | ..."
   const auto inHelp = optionNames(help.out, std::regex("^  (-[^ ,]*(, --[^ ]*)?)"));

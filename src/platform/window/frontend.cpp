@@ -6,8 +6,6 @@
 // processor stays idle while the program waits for a key or for the clock.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +25,7 @@
 #include "platform/image/scaling.h"
 #include "platform/keys/keymap.h"
 #include "platform/output/signals.h"
+#include "platform/window/lost_display.h"
 
 namespace galilean::platform {
 
@@ -145,61 +144,13 @@ bool onWindowSystem() {
          (std::string_view(driver) == "x11" || std::string_view(driver) == "wayland");
 }
 
-// A lost connection to the X server (the server gone, the client killed by
-// xkill or `xdotool windowkill`) ends Xlib's process by default, with no
-// dumps and a temporary file left.  Xlib (1.7 and later) lets the program
-// live on instead: the display is then dead, every call on it does nothing,
-// and the front end ends the run as a closed window ends it.  Xlib is looked
-// up where SDL loaded it, so that the program does not link it.
-volatile bool gDisplayLost = false;
-
-extern "C" int onDisplayLost(Display*) {
-  gDisplayLost = true;
-  return 0;
-}
-extern "C" void keepLivingWithoutDisplay(Display*, void*) { gDisplayLost = true; }
-
-// A request on a window that is already gone (a race with the window's close,
-// seen under load) is an error event, which Xlib's default handler turns into
-// the end of the process with status 1 and no dumps.  Such an error harms
-// nothing: it is passed over; any other goes to the handler before ours.
-using ProtocolHandler = int (*)(Display*, XErrorEvent*);
-ProtocolHandler gProtocolHandlerBefore = nullptr;
-
-extern "C" int onProtocolError(Display* display, XErrorEvent* error) {
-  if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
-  return gProtocolHandlerBefore != nullptr ? gProtocolHandlerBefore(display, error) : 0;
-}
-
-void surviveLostDisplay(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
-  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (xlib == nullptr) return;
-  using IoHandler = int (*)(Display*);
-  using ExitHandler = void (*)(Display*, void*);
-  auto setIoHandler =
-      reinterpret_cast<IoHandler (*)(IoHandler)>(::dlsym(xlib, "XSetIOErrorHandler"));
-  auto setExitHandler = reinterpret_cast<void (*)(Display*, ExitHandler, void*)>(
-      ::dlsym(xlib, "XSetIOErrorExitHandler"));
-  auto setProtocolHandler =
-      reinterpret_cast<ProtocolHandler (*)(ProtocolHandler)>(::dlsym(xlib, "XSetErrorHandler"));
-  if (setProtocolHandler != nullptr) gProtocolHandlerBefore = setProtocolHandler(onProtocolError);
-  if (setIoHandler != nullptr && setExitHandler != nullptr) {
-    setIoHandler(onDisplayLost);  // instead of Xlib's message; the program says why it ends
-    setExitHandler(info.info.x11.display, keepLivingWithoutDisplay, nullptr);
-  }
-  ::dlclose(xlib);
-}
-
 // SDL's objects, each destroyed with its owner.  Not once the display is
 // lost: SDL would wait on it for ever for the window's end (the process ends
 // soon and takes them with it).
 template <typename T, void (*destroy)(T*)>
 struct SdlDeleter {
   void operator()(T* object) const {
-    if (!gDisplayLost) destroy(object);
+    if (!displayLost()) destroy(object);
   }
 };
 using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter<SDL_Window, SDL_DestroyWindow>>;
@@ -210,7 +161,7 @@ using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter<SDL_Texture, SDL_Dest
 struct SdlLibrary {
   SdlLibrary() = default;
   ~SdlLibrary() {
-    if (!gDisplayLost) SDL_Quit();
+    if (!displayLost()) SDL_Quit();
   }
   SdlLibrary(const SdlLibrary&) = delete;
   SdlLibrary& operator=(const SdlLibrary&) = delete;
@@ -228,7 +179,7 @@ class SdlSubsystem {
     return started_;
   }
   void stop() {
-    if (started_ && !gDisplayLost) SDL_QuitSubSystem(flag_);
+    if (started_ && !displayLost()) SDL_QuitSubSystem(flag_);
     started_ = false;
   }
   bool started() const { return started_; }
@@ -296,7 +247,6 @@ class WindowFrontend final : public console::Frontend {
       return false;
     }
     SDL_SetWindowMinimumSize(window_.get(), 320, 240);
-    gDisplayLost = false;
     surviveLostDisplay(window_.get());
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     // Any renderer that works, then (an index ignores the hint).
@@ -460,7 +410,7 @@ class WindowFrontend final : public console::Frontend {
 
   // The run ends, as for a closed window, once the display is gone.
   void checkDisplay() {
-    if (!gDisplayLost) return;
+    if (!displayLost()) return;
     if (!displayLostReported_)
       std::fputs(
           "galilean: the connection to the display was lost: the run ends as when its "

@@ -29,26 +29,12 @@ struct MoonFields {
   SeriesFields a, L, z, zeta;
 };
 
-SeriesFields byField(std::span<const Term> terms) {
-  SeriesFields fields;
-  fields.terms = terms.size();
-  const std::size_t padded = (terms.size() + 7) / 8 * 8;
-  fields.amplitude.assign(padded, 0);
-  fields.phase.assign(padded, 0);
-  fields.frequency.assign(padded, 0);
-  for (std::size_t i = 0; i < terms.size(); ++i) {
-    fields.amplitude[i] = terms[i].amplitude;
-    fields.phase[i] = terms[i].phaseRadians;
-    fields.frequency[i] = terms[i].frequencyRadiansPerDay;
-  }
-  return fields;
-}
-
 std::array<MoonFields, 4> allFields() {
   std::array<MoonFields, 4> out;
   for (std::size_t m = 0; m < 4; ++m) {
     const l12data::Series& series = l12data::kSeries[m];
-    out[m] = {byField(series.a), byField(series.L), byField(series.z), byField(series.zeta)};
+    out[m] = {seriesFields(series.a), seriesFields(series.L), seriesFields(series.z),
+              seriesFields(series.zeta)};
   }
   return out;
 }
@@ -105,6 +91,21 @@ Rotation toJ2000() {
 const Rotation kToJ2000 = toJ2000();
 
 }  // namespace
+
+SeriesFields seriesFields(std::span<const l12data::Term> terms) {
+  SeriesFields fields;
+  fields.terms = terms.size();
+  const std::size_t padded = (terms.size() + 7) / 8 * 8;
+  fields.amplitude.assign(padded, 0);
+  fields.phase.assign(padded, 0);
+  fields.frequency.assign(padded, 0);
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    fields.amplitude[i] = terms[i].amplitude;
+    fields.phase[i] = terms[i].phaseRadians;
+    fields.frequency[i] = terms[i].frequencyRadiansPerDay;
+  }
+  return fields;
+}
 
 double l12FirstJulianDayTT() {
   return l12data::kEpochJulianDayTT + l12data::kChebyshevT1Years * kDaysPerJulianYear;

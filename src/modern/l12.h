@@ -4,10 +4,20 @@
 // Europa, Ganymede and Callisto.
 #pragma once
 
+#include <span>
+
 #include "modern/series_kernel.h"
 #include "modern/vec3.h"
 
 namespace galilean::modern {
+
+namespace l12data {
+struct Term;
+}
+
+// A series of the tables laid out by field, padded to whole vectors, as the
+// kernel sums it.
+SeriesFields seriesFields(std::span<const l12data::Term> terms);
 
 // Jovicentric state of one satellite in the mean equator and equinox of J2000
 // (the frame of IMCCE's own test output), AU and AU/day.

@@ -26,21 +26,6 @@ std::vector<double> instantsTT() {
   return out;
 }
 
-SeriesFields byField(std::span<const galilean::modern::l12data::Term> terms) {
-  SeriesFields f;
-  f.terms = terms.size();
-  const std::size_t padded = (terms.size() + 7) / 8 * 8;
-  f.amplitude.assign(padded, 0);
-  f.phase.assign(padded, 0);
-  f.frequency.assign(padded, 0);
-  for (std::size_t i = 0; i < terms.size(); ++i) {
-    f.amplitude[i] = terms[i].amplitude;
-    f.phase[i] = terms[i].phaseRadians;
-    f.frequency[i] = terms[i].frequencyRadiansPerDay;
-  }
-  return f;
-}
-
 TEST(SeriesPaths, SumsAgreeWithTheScalarPath) {
   int checked = 0;
   for (SeriesPath path : kVectorPaths) {
@@ -48,7 +33,7 @@ TEST(SeriesPaths, SumsAgreeWithTheScalarPath) {
     ++checked;
     for (const auto& series : galilean::modern::l12data::kSeries) {
       for (auto terms : {series.a, series.L, series.z, series.zeta}) {
-        const SeriesFields f = byField(terms);
+        const SeriesFields f = galilean::modern::seriesFields(terms);
         double scale = 0;
         for (const auto& term : terms) scale += std::fabs(term.amplitude);
         for (double jd : instantsTT()) {

@@ -189,20 +189,14 @@ class ChartDrawing {
 
     cairo_set_line_width(cr_, 0.25);
     cairo_set_source_rgb(cr_, 0.75, 0.75, 0.75);
-    for (const DayMark& mark : r_.hourMarks) {
-      cairo_move_to(cr_, l.left, y(mark.instant.dayCount));
-      cairo_line_to(cr_, l.right, y(mark.instant.dayCount));
-    }
+    linesAcross(r_.hourMarks);
     cairo_stroke(cr_);
     // Jupiter's rising and setting: a dashed line across, named at the right.
     cairo_set_source_rgb(cr_, 0.7, 0.35, 0.1);
     cairo_set_line_width(cr_, 0.6);
     const double dash[] = {3, 2};
     cairo_set_dash(cr_, dash, 2, 0);
-    for (const DayMark& mark : r_.jupiterMarks) {
-      cairo_move_to(cr_, l.left, y(mark.instant.dayCount));
-      cairo_line_to(cr_, l.right, y(mark.instant.dayCount));
-    }
+    linesAcross(r_.jupiterMarks);
     cairo_stroke(cr_);
     cairo_set_dash(cr_, nullptr, 0, 0);
     detail::setFont(cr_, 6.5);
@@ -212,10 +206,7 @@ class ChartDrawing {
 
     cairo_set_line_width(cr_, 0.4);
     cairo_set_source_rgb(cr_, 0.55, 0.55, 0.55);
-    for (const DayMark& mark : r_.dayMarks) {
-      cairo_move_to(cr_, l.left, y(mark.instant.dayCount));
-      cairo_line_to(cr_, l.right, y(mark.instant.dayCount));
-    }
+    linesAcross(r_.dayMarks);
     cairo_stroke(cr_);
     sixHourTicks();
 
@@ -250,6 +241,15 @@ class ChartDrawing {
 
   // Short ticks at 6, 12 and 18 hours on both edges, where a day is a whole
   // day of 24 hours (not across a change of the clocks).
+  // A horizontal line across the plot at each mark (stroked by the caller).
+  void linesAcross(const std::vector<DayMark>& marks) {
+    const Layout& l = layout_;
+    for (const DayMark& mark : marks) {
+      cairo_move_to(cr_, l.left, y(mark.instant.dayCount));
+      cairo_line_to(cr_, l.right, y(mark.instant.dayCount));
+    }
+  }
+
   void sixHourTicks() {
     constexpr double kSecondDays = 1.0 / 86400;
     cairo_set_source_rgb(cr_, 0, 0, 0);

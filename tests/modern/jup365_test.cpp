@@ -78,18 +78,16 @@ TEST(Jup365, WithinTenKmRmsAndThirtyKmOnTheEpochsKeptOut) {
       ++count;
     }
     ASSERT_GT(count, 150);
-    // Callisto's correction reaches 10 km RMS, not below: terms the fit
-    // finds no argument for stay in its residual.
-    EXPECT_LT(std::sqrt(sum / count), moon == 4 ? 11 : 10) << names[moon - 1];
+    EXPECT_LT(std::sqrt(sum / count), 10) << names[moon - 1];
     EXPECT_LT(worst, 30) << names[moon - 1];
     EXPECT_EQ(worseThanL12, 0) << names[moon - 1];
   }
 }
 
-// Between the epochs, against arcs integrated from JPL's states (a
-// reference good to some 6 km, its two halves meeting within 12 km): what
-// the epochs alone cannot show, a term fitted in place of its alias one
-// sampling frequency away.
+// Between the epochs, against arcs integrated from JPL's states (an arc
+// from one epoch reaches JPL's state at the next within 3 km, the two arcs
+// of a pair stay within 6 km of each other): what the epochs alone cannot
+// show, a term fitted in place of its alias one sampling frequency away.
 TEST(Jup365, BetweenTheEpochsAgainstIntegratedArcs) {
   std::ifstream in(std::string(GALILEAN_TEST_DATA) + "/jpl/arcs.csv");
   ASSERT_TRUE(in);
@@ -121,10 +119,8 @@ TEST(Jup365, BetweenTheEpochsAgainstIntegratedArcs) {
   for (std::size_t m = 1; m <= 4; ++m) {
     ASSERT_GT(count[m], 400) << names[m - 1];
     const double rms = std::sqrt(sum[m] / count[m]);
-    // Callisto's correction leaves 12 km RMS and up to 40 km between the
-    // epochs; the others stay within 10 km RMS and 30 km.
-    EXPECT_LT(rms, m == 4 ? 15 : 10) << names[m - 1];
-    EXPECT_LT(worst[m], m == 4 ? 45 : 30) << names[m - 1];
+    EXPECT_LT(rms, 10) << names[m - 1];
+    EXPECT_LT(worst[m], 30) << names[m - 1];
     EXPECT_LT(rms, std::sqrt(sumL12[m] / count[m]) / 8) << names[m - 1];
   }
 }

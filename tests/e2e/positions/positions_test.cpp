@@ -82,13 +82,11 @@ TEST(Positions, AgreeWithHorizonsObserverTables) {
     EXPECT_NEAR((number(csv.at(0, "dec_deg")) - number(jupiter[i][6])) * 3600, 0, 0.5) << when;
     EXPECT_NEAR(number(csv.at(0, "diameter_arcsec")), number(jupiter[i][10]), 0.01) << when;
     EXPECT_NEAR(number(csv.at(0, "pole_angle_deg")), number(jupiter[i][11]), 0.01) << when;
-    // Each moon's apparent offset from the planet within 0.005" (18 km);
-    // Callisto, whose correction leaves up to 40 km between the fitted
-    // epochs, within 0.008".
+    // Each moon's apparent offset from the planet within 0.005" (18 km).
     for (std::size_t m = 0; m < 4; ++m) {
       const auto& h = moonRows[m].at(i);
       ASSERT_EQ(isoOf(h[0]), when);
-      const double tolerance = m == 3 ? 0.008 : 0.005;
+      const double tolerance = 0.005;
       EXPECT_NEAR(number(csv.at(m + 1, "x_arcsec")), number(h[9]), tolerance)
           << moons[m] << " " << when;
       EXPECT_NEAR(number(csv.at(m + 1, "y_arcsec")), number(h[10]), tolerance)

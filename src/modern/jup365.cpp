@@ -39,7 +39,25 @@ struct Powers {
   std::array<Pair, jup365::kArgumentCount * kMultiples> z, iz;
 };
 
+// The largest multiple of each argument that a term of any moon takes:
+// the powers beyond are never read.
+const std::array<std::size_t, jup365::kArgumentCount>& largestMultiples() {
+  static const auto largest = [] {
+    std::array<std::size_t, jup365::kArgumentCount> out{};
+    for (const jup365::Moon& m : jup365::kMoons) {
+      for (int i = 0; i < m.termCount; ++i) {
+        for (std::size_t j = 0; j < out.size(); ++j) {
+          out[j] = std::max(out[j], static_cast<std::size_t>(std::abs(m.terms[i].k[j])));
+        }
+      }
+    }
+    return out;
+  }();
+  return largest;
+}
+
 void powersAt(double julianDay, Powers& p) {
+  const auto& largest = largestMultiples();
   const double t = julianDay - jup365::kEpochJulianDayTT;
   std::array<double, jup365::kArgumentCount> angle, sine, cosine;
   for (std::size_t j = 0; j < angle.size(); ++j) {
@@ -50,7 +68,7 @@ void powersAt(double julianDay, Powers& p) {
     const std::size_t zero = j * kMultiples + kMaxMultiple;
     double re = 1, im = 0;
     p.z[zero] = Pair{1, 0}, p.iz[zero] = Pair{0, 1};
-    for (std::size_t m = 1; m <= kMaxMultiple; ++m) {
+    for (std::size_t m = 1; m <= largest[j]; ++m) {
       const double next = re * cosine[j] - im * sine[j];
       im = re * sine[j] + im * cosine[j];
       re = next;

@@ -108,10 +108,11 @@ struct LaidOutTerms {
 };
 
 // One multiplication: the product `parent` times the power `factor`.
+// Both as offsets in bytes into their tables of pairs.
 struct Step {
-  std::uint16_t parent;
-  std::uint8_t factor;
+  std::uint32_t parent, factor;
 };
+constexpr std::uint32_t kPairBytes = sizeof(Pair);
 
 // A moon's terms laid out for evaluation.  Each combination of arguments,
 // its factors in the order of the arguments, is the last of a chain of
@@ -184,7 +185,8 @@ MoonLayout layOut(const jup365::Moon& m) {
       out.roots.push_back(product[0]);
     } else {
       const Chain parent(product.begin(), product.end() - 1);
-      out.steps.push_back({static_cast<std::uint16_t>(indexOf(parent)), product.back()});
+      out.steps.push_back({static_cast<std::uint32_t>(indexOf(parent)) * kPairBytes,
+                           std::uint32_t{product.back()} * kPairBytes});
     }
   }
   for (int i = 0; i < m.termCount; ++i) {
@@ -228,8 +230,8 @@ void multiply(const MoonLayout& layout, const Powers& p, Waves& w) {
   std::size_t u = 0;
   for (const std::uint8_t root : layout.roots) w[u++] = p.z[root];
   for (const Step& s : layout.steps) {
-    const Pair e = w[s.parent];
-    w[u++] = e[0] * p.z[s.factor] + e[1] * p.iz[s.factor];
+    const Pair e = w[s.parent / kPairBytes];
+    w[u++] = e[0] * p.z[s.factor / kPairBytes] + e[1] * p.iz[s.factor / kPairBytes];
   }
 }
 
@@ -240,12 +242,18 @@ __attribute__((target("avx2,fma"))) void multiplyAvx2(const MoonLayout& layout, 
   std::size_t u = 0;
   for (const std::uint8_t root : layout.roots) w[u++] = p.z[root];
   auto* out = reinterpret_cast<double*>(w.data());
-  const auto* z = reinterpret_cast<const double*>(p.z.data());
-  const auto* iz = reinterpret_cast<const double*>(p.iz.data());
+  const auto* waves = reinterpret_cast<const char*>(out);
+  const auto* z = reinterpret_cast<const char*>(p.z.data());
+  const auto* iz = reinterpret_cast<const char*>(p.iz.data());
+  double* next = out + 2 * u;
   for (const Step& s : layout.steps) {
-    const double* e = out + 2 * s.parent;
-    const __m128d im = _mm_mul_pd(_mm_loaddup_pd(e + 1), _mm_load_pd(iz + 2 * s.factor));
-    _mm_store_pd(out + 2 * u++, _mm_fmadd_pd(_mm_loaddup_pd(e), _mm_load_pd(z + 2 * s.factor), im));
+    const auto* e = reinterpret_cast<const double*>(waves + s.parent);
+    const __m128d im = _mm_mul_pd(_mm_loaddup_pd(e + 1),
+                                  _mm_load_pd(reinterpret_cast<const double*>(iz + s.factor)));
+    _mm_store_pd(next,
+                 _mm_fmadd_pd(_mm_loaddup_pd(e),
+                              _mm_load_pd(reinterpret_cast<const double*>(z + s.factor)), im));
+    next += 2;
   }
 }
 

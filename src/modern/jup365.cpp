@@ -39,7 +39,25 @@ struct Powers {
   std::array<Pair, jup365::kArgumentCount * kMultiples> z, iz;
 };
 
+// The largest multiple of each argument that a term of any moon takes:
+// the powers beyond are never read.
+const std::array<std::size_t, jup365::kArgumentCount>& largestMultiples() {
+  static const auto largest = [] {
+    std::array<std::size_t, jup365::kArgumentCount> out{};
+    for (const jup365::Moon& m : jup365::kMoons) {
+      for (int i = 0; i < m.termCount; ++i) {
+        for (std::size_t j = 0; j < out.size(); ++j) {
+          out[j] = std::max(out[j], static_cast<std::size_t>(std::abs(m.terms[i].k[j])));
+        }
+      }
+    }
+    return out;
+  }();
+  return largest;
+}
+
 void powersAt(double julianDay, Powers& p) {
+  const auto& largest = largestMultiples();
   const double t = julianDay - jup365::kEpochJulianDayTT;
   std::array<double, jup365::kArgumentCount> angle, sine, cosine;
   for (std::size_t j = 0; j < angle.size(); ++j) {
@@ -50,7 +68,7 @@ void powersAt(double julianDay, Powers& p) {
     const std::size_t zero = j * kMultiples + kMaxMultiple;
     double re = 1, im = 0;
     p.z[zero] = Pair{1, 0}, p.iz[zero] = Pair{0, 1};
-    for (std::size_t m = 1; m <= kMaxMultiple; ++m) {
+    for (std::size_t m = 1; m <= largest[j]; ++m) {
       const double next = re * cosine[j] - im * sine[j];
       im = re * sine[j] + im * cosine[j];
       re = next;
@@ -90,10 +108,11 @@ struct LaidOutTerms {
 };
 
 // One multiplication: the product `parent` times the power `factor`.
+// Both as offsets in bytes into their tables of pairs.
 struct Step {
-  std::uint16_t parent;
-  std::uint8_t factor;
+  std::uint32_t parent, factor;
 };
+constexpr std::uint32_t kPairBytes = sizeof(Pair);
 
 // A moon's terms laid out for evaluation.  Each combination of arguments,
 // its factors in the order of the arguments, is the last of a chain of
@@ -103,6 +122,9 @@ struct Step {
 // Products 0 .. roots.size() - 1 are single powers, the others one step
 // each, every step after its parent.
 struct MoonLayout {
+  // The Legendre polynomials per direction as one polynomial in x, its
+  // coefficients from x^0 up, for Horner's scheme.
+  std::array<std::array<double, jup365::kPolynomialTerms>, 3> monomial{};
   std::vector<std::uint8_t> roots;
   std::vector<Step> steps;
   // The terms by power of their drift (0 to 2), padded with zeros to a
@@ -140,12 +162,31 @@ MoonLayout layOut(const jup365::Moon& m) {
                                     products.begin());
   };
   MoonLayout out;
+  // Bonnet's recurrence (d + 1) P[d + 1] = (2d + 1) x P[d] - d P[d - 1] on
+  // the polynomials' coefficients.
+  std::array<std::array<double, jup365::kPolynomialTerms>, jup365::kPolynomialTerms> legendre{};
+  legendre[0][0] = 1;
+  if (legendre.size() > 1) legendre[1][1] = 1;
+  for (std::size_t d = 1; d + 1 < legendre.size(); ++d) {
+    for (std::size_t i = 0; i < legendre.size(); ++i) {
+      const double up = i > 0 ? (2.0 * d + 1) * legendre[d][i - 1] : 0;
+      legendre[d + 1][i] = (up - d * legendre[d - 1][i]) / (d + 1.0);
+    }
+  }
+  for (std::size_t c = 0; c < 3; ++c) {
+    for (std::size_t d = 0; d < legendre.size(); ++d) {
+      for (std::size_t i = 0; i < legendre.size(); ++i) {
+        out.monomial[c][i] += m.polynomial[c][d] * legendre[d][i];
+      }
+    }
+  }
   for (const Chain& product : products) {
     if (product.size() == 1) {
       out.roots.push_back(product[0]);
     } else {
       const Chain parent(product.begin(), product.end() - 1);
-      out.steps.push_back({static_cast<std::uint16_t>(indexOf(parent)), product.back()});
+      out.steps.push_back({static_cast<std::uint32_t>(indexOf(parent)) * kPairBytes,
+                           std::uint32_t{product.back()} * kPairBytes});
     }
   }
   for (int i = 0; i < m.termCount; ++i) {
@@ -189,8 +230,8 @@ void multiply(const MoonLayout& layout, const Powers& p, Waves& w) {
   std::size_t u = 0;
   for (const std::uint8_t root : layout.roots) w[u++] = p.z[root];
   for (const Step& s : layout.steps) {
-    const Pair e = w[s.parent];
-    w[u++] = e[0] * p.z[s.factor] + e[1] * p.iz[s.factor];
+    const Pair e = w[s.parent / kPairBytes];
+    w[u++] = e[0] * p.z[s.factor / kPairBytes] + e[1] * p.iz[s.factor / kPairBytes];
   }
 }
 
@@ -201,12 +242,18 @@ __attribute__((target("avx2,fma"))) void multiplyAvx2(const MoonLayout& layout, 
   std::size_t u = 0;
   for (const std::uint8_t root : layout.roots) w[u++] = p.z[root];
   auto* out = reinterpret_cast<double*>(w.data());
-  const auto* z = reinterpret_cast<const double*>(p.z.data());
-  const auto* iz = reinterpret_cast<const double*>(p.iz.data());
+  const auto* waves = reinterpret_cast<const char*>(out);
+  const auto* z = reinterpret_cast<const char*>(p.z.data());
+  const auto* iz = reinterpret_cast<const char*>(p.iz.data());
+  double* next = out + 2 * u;
   for (const Step& s : layout.steps) {
-    const double* e = out + 2 * s.parent;
-    const __m128d im = _mm_mul_pd(_mm_loaddup_pd(e + 1), _mm_load_pd(iz + 2 * s.factor));
-    _mm_store_pd(out + 2 * u++, _mm_fmadd_pd(_mm_loaddup_pd(e), _mm_load_pd(z + 2 * s.factor), im));
+    const auto* e = reinterpret_cast<const double*>(waves + s.parent);
+    const __m128d im = _mm_mul_pd(_mm_loaddup_pd(e + 1),
+                                  _mm_load_pd(reinterpret_cast<const double*>(iz + s.factor)));
+    _mm_store_pd(next,
+                 _mm_fmadd_pd(_mm_loaddup_pd(e),
+                              _mm_load_pd(reinterpret_cast<const double*>(z + s.factor)), im));
+    next += 2;
   }
 }
 
@@ -260,18 +307,33 @@ __attribute__((target("avx2,fma"))) Sum sumWavesAvx2(const LaidOutTerms& terms, 
   return sum;
 }
 
-// Bonnet's recurrence (d + 1) P[d + 1] = (2d + 1) x P[d] - d P[d - 1] with
-// its quotients taken once.
-constexpr auto kLegendreA = [] {
-  std::array<double, jup365::kPolynomialTerms> a{};
-  for (std::size_t d = 1; d < a.size(); ++d) a[d] = (2.0 * d + 1) / (d + 1.0);
-  return a;
-}();
-constexpr auto kLegendreB = [] {
-  std::array<double, jup365::kPolynomialTerms> b{};
-  for (std::size_t d = 1; d < b.size(); ++d) b[d] = d / (d + 1.0);
-  return b;
-}();
+// The same with AVX-512: the first four pairs in one register, the last two
+// in one of AVX2.
+__attribute__((target("avx512f,avx2,fma"))) Sum sumWavesAvx512(const LaidOutTerms& terms,
+                                                               const Waves& w) {
+  __m512d low[kLanes];
+  __m256d high[kLanes];
+  for (std::size_t k = 0; k < kLanes; ++k) {
+    low[k] = _mm512_setzero_pd();
+    high[k] = _mm256_setzero_pd();
+  }
+  for (std::size_t i = 0; i < terms.product.size(); i += kLanes) {
+    for (std::size_t k = 0; k < kLanes; ++k) {
+      const double* cs = &terms.cs[i + k][0][0];
+      const __m256d e =
+          _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(&w[terms.product[i + k]]));
+      low[k] = _mm512_fmadd_pd(_mm512_loadu_pd(cs), _mm512_maskz_broadcast_f64x4(0xFF, e), low[k]);
+      high[k] = _mm256_fmadd_pd(_mm256_loadu_pd(cs + 8), e, high[k]);
+    }
+  }
+  alignas(64) double out[12];
+  _mm512_store_pd(out, _mm512_add_pd(_mm512_add_pd(low[0], low[2]), _mm512_add_pd(low[1], low[3])));
+  _mm256_store_pd(out + 8,
+                  _mm256_add_pd(_mm256_add_pd(high[0], high[2]), _mm256_add_pd(high[1], high[3])));
+  Sum sum;
+  for (std::size_t c = 0; c < kPairs; ++c) sum[c] = Pair{out[2 * c], out[2 * c + 1]};
+  return sum;
+}
 
 Vec3 along(const std::array<double, 3>& rtn, Vec3 r, Vec3 t, Vec3 n) {
   return rtn[0] * r + rtn[1] * t + rtn[2] * n;
@@ -303,28 +365,28 @@ MoonState corrected(int moon, double julianDay, const MoonState& l12, SeriesPath
 
   // The displacement (km) and its rate (km/day) along each direction.
   std::array<double, 3> value{}, rate{};
-  // Legendre polynomials in x over the span, and the terms' drifts, held at
-  // their ends beyond it.
+  // x over the span from -1 to 1, for the polynomial and the terms' drifts,
+  // held at its ends beyond it.
   const double half = (m.lastJulianDay - m.firstJulianDay) / 2;
   const double raw = (julianDay - (m.firstJulianDay + m.lastJulianDay) / 2) / half;
   const double x = std::clamp(raw, -1.0, 1.0);
   const double xRate = std::fabs(raw) <= 1 ? 1 / half : 0;
-  std::array<double, jup365::kPolynomialTerms> P{}, dP{};
-  P[0] = 1;
-  if (P.size() > 1) P[1] = x, dP[1] = 1;
-  for (std::size_t d = 1; d + 1 < P.size(); ++d) {
-    const double dd = static_cast<double>(d);
-    P[d + 1] = kLegendreA[d] * x * P[d] - kLegendreB[d] * P[d - 1];
-    dP[d + 1] = dP[d - 1] + (2 * dd + 1) * P[d];
-  }
-  for (std::size_t c = 0; c < 3; ++c) {
-    for (std::size_t i = 0; i < P.size(); ++i) {
-      value[c] += m.polynomial[c][i] * P[i];
-      rate[c] += m.polynomial[c][i] * dP[i] * xRate;
+  const MoonLayout& layout = layouts()[static_cast<std::size_t>(moon - 1)];
+  // The polynomial and its derivative by Horner's scheme, the directions
+  // side by side.
+  {
+    constexpr std::size_t kDegree = jup365::kPolynomialTerms - 1;
+    std::array<double, 3> slope{};
+    for (std::size_t c = 0; c < 3; ++c) value[c] = layout.monomial[c][kDegree];
+    for (std::size_t i = kDegree; i-- > 0;) {
+      for (std::size_t c = 0; c < 3; ++c) {
+        slope[c] = slope[c] * x + value[c];
+        value[c] = value[c] * x + layout.monomial[c][i];
+      }
     }
+    for (std::size_t c = 0; c < 3; ++c) rate[c] = slope[c] * xRate;
   }
 
-  const MoonLayout& layout = layouts()[static_cast<std::size_t>(moon - 1)];
   const Powers& powers = cachedPowersAt(julianDay);
   Waves waves;
   if (path == SeriesPath::Scalar) {
@@ -338,8 +400,9 @@ MoonState corrected(int moon, double julianDay, const MoonState& l12, SeriesPath
   for (std::size_t power = 0; power < layout.terms.size(); ++power) {
     const auto& terms = layout.terms[power];
     if (terms.product.empty()) continue;
-    const Sum sum =
-        path == SeriesPath::Scalar ? sumWaves(terms, waves) : sumWavesAvx2(terms, waves);
+    const Sum sum = path == SeriesPath::Scalar   ? sumWaves(terms, waves)
+                    : path == SeriesPath::Avx512 ? sumWavesAvx512(terms, waves)
+                                                 : sumWavesAvx2(terms, waves);
     for (std::size_t c = 0; c < 3; ++c) {
       const double wave = sum[c][0] + sum[c][1];
       value[c] += drift[power] * wave;

@@ -57,7 +57,11 @@ Loaded load(const ModuleFile& module) {
     out.error = std::string("the ") + module.what + " is not installed";
     return out;
   }
-  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The module is bound whole now (it is linked with -z now), so that a
+  // symbol it misses is said here; the system libraries it brings (cairo,
+  // X11, SDL2...) bind each function at its first call, as the executable's
+  // own do.
+  void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = ::dlerror();
     out.error = std::string("the ") + module.what +

@@ -261,6 +261,124 @@ SeriesSum sumSeries(const SeriesFields& fields, double tDays, SeriesWant want, S
   return {};
 }
 
+// ---- several sums of the same angles ----------------------------------------
+
+namespace {
+
+using WaveSums = std::array<double, kWaveSums>;
+
+WaveSums addWaveLanes(const double (&lanes)[kWaveSums][8]) {
+  WaveSums out;
+  for (std::size_t k = 0; k < kWaveSums; ++k) {
+    const double(&l)[8] = lanes[k];
+    out[k] = ((l[0] + l[4]) + (l[1] + l[5])) + ((l[2] + l[6]) + (l[3] + l[7]));
+  }
+  return out;
+}
+
+WaveSums wavesScalar(const WaveFields& f, double t) {
+  double lanes[kWaveSums][8] = {};
+  for (std::size_t i = 0; i < f.terms; ++i) {
+    const SinCos sc = fastSinCos(f.phase[i] + f.frequency[i] * t);
+    for (std::size_t k = 0; k < kWaveSums; ++k) {
+      lanes[k][i & 7] += f.cosine[k][i] * sc.cos + f.sine[k][i] * sc.sin;
+    }
+  }
+  return addWaveLanes(lanes);
+}
+
+__attribute__((target("avx2,fma"))) WaveSums wavesAvx2(const WaveFields& f, double t) {
+  const __m256d vt = _mm256_set1_pd(t);
+  __m256d acc[kWaveSums][2];
+  for (auto& a : acc) a[0] = a[1] = _mm256_setzero_pd();
+  const std::size_t size = f.phase.size();
+  for (std::size_t i = 0; i < size; i += 4) {
+    const std::size_t half = (i >> 2) & 1;
+    const __m256d x = _mm256_add_pd(_mm256_loadu_pd(&f.phase[i]),
+                                    _mm256_mul_pd(_mm256_loadu_pd(&f.frequency[i]), vt));
+    const SinCos4 kernels = kernelsAvx2(x);
+    const __m256d sine = sineAvx2(kernels), cosine = cosineAvx2(kernels);
+    for (std::size_t k = 0; k < kWaveSums; ++k) {
+      acc[k][half] =
+          _mm256_fmadd_pd(_mm256_loadu_pd(&f.cosine[k][i]), cosine,
+                          _mm256_fmadd_pd(_mm256_loadu_pd(&f.sine[k][i]), sine, acc[k][half]));
+    }
+  }
+  double lanes[kWaveSums][8];
+  for (std::size_t k = 0; k < kWaveSums; ++k) {
+    _mm256_storeu_pd(&lanes[k][0], acc[k][0]);
+    _mm256_storeu_pd(&lanes[k][4], acc[k][1]);
+  }
+  return addWaveLanes(lanes);
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+__attribute__((target("avx512f"))) WaveSums wavesAvx512(const WaveFields& f, double t) {
+  const __m512d vt = _mm512_set1_pd(t);
+  const __m512d twoOverPi = _mm512_set1_pd(kTwoOverPi), rounder = _mm512_set1_pd(kRounder);
+  const __m512d p1 = _mm512_set1_pd(kPiOver2Part1), p2 = _mm512_set1_pd(kPiOver2Part2),
+                p3 = _mm512_set1_pd(kPiOver2Part3);
+  const __m512i one = _mm512_set1_epi64(1), two = _mm512_set1_epi64(2);
+  __m512d acc[kWaveSums];
+  for (auto& a : acc) a = _mm512_setzero_pd();
+  const std::size_t size = f.phase.size();
+  for (std::size_t i = 0; i < size; i += 8) {
+    const __m512d x = _mm512_add_pd(_mm512_loadu_pd(&f.phase[i]),
+                                    _mm512_mul_pd(_mm512_loadu_pd(&f.frequency[i]), vt));
+    const __m512d shifted = _mm512_add_pd(_mm512_mul_pd(x, twoOverPi), rounder);
+    const __m512d n = _mm512_sub_pd(shifted, rounder);
+    __m512d r = _mm512_sub_pd(x, _mm512_mul_pd(n, p1));
+    r = _mm512_sub_pd(r, _mm512_mul_pd(n, p2));
+    r = _mm512_sub_pd(r, _mm512_mul_pd(n, p3));
+    const __m512d z = _mm512_mul_pd(r, r);
+    __m512d ps = _mm512_fmadd_pd(z, _mm512_set1_pd(kS6), _mm512_set1_pd(kS5));
+    ps = _mm512_fmadd_pd(z, ps, _mm512_set1_pd(kS4));
+    ps = _mm512_fmadd_pd(z, ps, _mm512_set1_pd(kS3));
+    ps = _mm512_fmadd_pd(z, ps, _mm512_set1_pd(kS2));
+    ps = _mm512_fmadd_pd(z, ps, _mm512_set1_pd(kS1));
+    const __m512d s = _mm512_fmadd_pd(_mm512_mul_pd(r, z), ps, r);
+    __m512d pc = _mm512_fmadd_pd(z, _mm512_set1_pd(kC6), _mm512_set1_pd(kC5));
+    pc = _mm512_fmadd_pd(z, pc, _mm512_set1_pd(kC4));
+    pc = _mm512_fmadd_pd(z, pc, _mm512_set1_pd(kC3));
+    pc = _mm512_fmadd_pd(z, pc, _mm512_set1_pd(kC2));
+    pc = _mm512_fmadd_pd(z, pc, _mm512_set1_pd(kC1));
+    const __m512d c = _mm512_fmadd_pd(_mm512_mul_pd(z, z), pc,
+                                      _mm512_fnmadd_pd(_mm512_set1_pd(0.5), z, _mm512_set1_pd(1)));
+    const __m512i q = _mm512_castpd_si512(shifted);
+    const __mmask8 odd = _mm512_test_epi64_mask(q, one);
+    const __m512i sinSign = _mm512_slli_epi64(_mm512_and_si512(q, two), 62);
+    const __m512d sine = _mm512_castsi512_pd(
+        _mm512_xor_si512(_mm512_castpd_si512(_mm512_mask_blend_pd(odd, s, c)), sinSign));
+    const __m512i cosSign = _mm512_slli_epi64(_mm512_and_si512(_mm512_add_epi64(q, one), two), 62);
+    const __m512d cosine = _mm512_castsi512_pd(
+        _mm512_xor_si512(_mm512_castpd_si512(_mm512_mask_blend_pd(odd, c, s)), cosSign));
+    for (std::size_t k = 0; k < kWaveSums; ++k) {
+      acc[k] = _mm512_fmadd_pd(_mm512_loadu_pd(&f.cosine[k][i]), cosine,
+                               _mm512_fmadd_pd(_mm512_loadu_pd(&f.sine[k][i]), sine, acc[k]));
+    }
+  }
+  double lanes[kWaveSums][8];
+  for (std::size_t k = 0; k < kWaveSums; ++k) _mm512_storeu_pd(&lanes[k][0], acc[k]);
+  return addWaveLanes(lanes);
+}
+#pragma GCC diagnostic pop
+
+}  // namespace
+
+std::array<double, kWaveSums> sumWaves(const WaveFields& fields, double tDays, SeriesPath path) {
+  switch (path) {
+    case SeriesPath::Scalar:
+      return wavesScalar(fields, tDays);
+    case SeriesPath::Avx2Fma:
+      return wavesAvx2(fields, tDays);
+    case SeriesPath::Avx512:
+      return wavesAvx512(fields, tDays);
+  }
+  return {};
+}
+
 namespace {
 
 __attribute__((target("avx2,fma"))) void sinCosAvx2(std::span<const double> angles,

@@ -103,21 +103,24 @@ __attribute__((target("avx2,fma"))) inline __m256d cosineAvx2(const SinCos4& k) 
 template <SeriesWant want>
 __attribute__((target("avx2,fma"))) SeriesSum sumAvx2(const SeriesFields& f, double t) {
   const __m256d vt = _mm256_set1_pd(t);
-  // Lanes 0-3 and 4-7 of the eight.
+  // Lanes 0-3 and 4-7 of the eight, the two halves of each eight terms in
+  // one pass (an index into the halves would keep them in memory).
   __m256d cosAcc[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
   __m256d sinAcc[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
   const std::size_t size = f.amplitude.size();
-  for (std::size_t i = 0; i < size; i += 4) {
-    const std::size_t half = (i >> 2) & 1;
-    const __m256d x = _mm256_add_pd(_mm256_loadu_pd(&f.phase[i]),
-                                    _mm256_mul_pd(_mm256_loadu_pd(&f.frequency[i]), vt));
-    const SinCos4 k = kernelsAvx2(x);
-    const __m256d amplitude = _mm256_loadu_pd(&f.amplitude[i]);
-    if constexpr (want != SeriesWant::Cos) {
-      sinAcc[half] = _mm256_fmadd_pd(amplitude, sineAvx2(k), sinAcc[half]);
-    }
-    if constexpr (want != SeriesWant::Sin) {
-      cosAcc[half] = _mm256_fmadd_pd(amplitude, cosineAvx2(k), cosAcc[half]);
+  for (std::size_t i = 0; i < size; i += 8) {
+    for (std::size_t half = 0; half < 2; ++half) {
+      const std::size_t j = i + 4 * half;
+      const __m256d x = _mm256_add_pd(_mm256_loadu_pd(&f.phase[j]),
+                                      _mm256_mul_pd(_mm256_loadu_pd(&f.frequency[j]), vt));
+      const SinCos4 k = kernelsAvx2(x);
+      const __m256d amplitude = _mm256_loadu_pd(&f.amplitude[j]);
+      if constexpr (want != SeriesWant::Cos) {
+        sinAcc[half] = _mm256_fmadd_pd(amplitude, sineAvx2(k), sinAcc[half]);
+      }
+      if constexpr (want != SeriesWant::Sin) {
+        cosAcc[half] = _mm256_fmadd_pd(amplitude, cosineAvx2(k), cosAcc[half]);
+      }
     }
   }
   double cosLanes[8], sinLanes[8];
@@ -287,35 +290,42 @@ WaveSums wavesScalar(const WaveFields& f, double t) {
   return addWaveLanes(lanes);
 }
 
+// Four lanes of each sum (the scalar path's l0 + l4, l1 + l5, l2 + l6, l3 +
+// l7) reduced in the scalar path's order, two sums at a time.
+__attribute__((target("avx2,fma"))) WaveSums addHalvesAvx2(const __m256d (&halves)[kWaveSums]) {
+  alignas(16) double out[kWaveSums];
+  for (std::size_t k = 0; k < kWaveSums; k += 2) {
+    const __m256d pairs = _mm256_hadd_pd(halves[k], halves[k + 1]);
+    _mm_store_pd(&out[k],
+                 _mm_add_pd(_mm256_castpd256_pd128(pairs), _mm256_extractf128_pd(pairs, 1)));
+  }
+  WaveSums sums;
+  for (std::size_t k = 0; k < kWaveSums; ++k) sums[k] = out[k];
+  return sums;
+}
+
 __attribute__((target("avx2,fma"))) WaveSums wavesAvx2(const WaveFields& f, double t) {
   const __m256d vt = _mm256_set1_pd(t);
-  __m256d acc[kWaveSums][2];
-  for (auto& a : acc) a[0] = a[1] = _mm256_setzero_pd();
+  __m256d acc[kWaveSums];
+  for (auto& a : acc) a = _mm256_setzero_pd();
   const std::size_t size = f.phase.size();
   for (std::size_t i = 0; i < size; i += 4) {
-    const std::size_t half = (i >> 2) & 1;
     const __m256d x = _mm256_add_pd(_mm256_loadu_pd(&f.phase[i]),
                                     _mm256_mul_pd(_mm256_loadu_pd(&f.frequency[i]), vt));
     const SinCos4 kernels = kernelsAvx2(x);
     const __m256d sine = sineAvx2(kernels), cosine = cosineAvx2(kernels);
     for (std::size_t k = 0; k < kWaveSums; ++k) {
-      acc[k][half] =
-          _mm256_fmadd_pd(_mm256_loadu_pd(&f.cosine[k][i]), cosine,
-                          _mm256_fmadd_pd(_mm256_loadu_pd(&f.sine[k][i]), sine, acc[k][half]));
+      acc[k] = _mm256_fmadd_pd(_mm256_loadu_pd(&f.cosine[k][i]), cosine,
+                               _mm256_fmadd_pd(_mm256_loadu_pd(&f.sine[k][i]), sine, acc[k]));
     }
   }
-  double lanes[kWaveSums][8];
-  for (std::size_t k = 0; k < kWaveSums; ++k) {
-    _mm256_storeu_pd(&lanes[k][0], acc[k][0]);
-    _mm256_storeu_pd(&lanes[k][4], acc[k][1]);
-  }
-  return addWaveLanes(lanes);
+  return addHalvesAvx2(acc);
 }
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-__attribute__((target("avx512f"))) WaveSums wavesAvx512(const WaveFields& f, double t) {
+__attribute__((target("avx512f,avx2,fma"))) WaveSums wavesAvx512(const WaveFields& f, double t) {
   const __m512d vt = _mm512_set1_pd(t);
   const __m512d twoOverPi = _mm512_set1_pd(kTwoOverPi), rounder = _mm512_set1_pd(kRounder);
   const __m512d p1 = _mm512_set1_pd(kPiOver2Part1), p2 = _mm512_set1_pd(kPiOver2Part2),
@@ -359,9 +369,11 @@ __attribute__((target("avx512f"))) WaveSums wavesAvx512(const WaveFields& f, dou
                                _mm512_fmadd_pd(_mm512_loadu_pd(&f.sine[k][i]), sine, acc[k]));
     }
   }
-  double lanes[kWaveSums][8];
-  for (std::size_t k = 0; k < kWaveSums; ++k) _mm512_storeu_pd(&lanes[k][0], acc[k]);
-  return addWaveLanes(lanes);
+  __m256d halves[kWaveSums];
+  for (std::size_t k = 0; k < kWaveSums; ++k) {
+    halves[k] = _mm256_add_pd(_mm512_castpd512_pd256(acc[k]), _mm512_extractf64x4_pd(acc[k], 1));
+  }
+  return addHalvesAvx2(halves);
 }
 #pragma GCC diagnostic pop
 

@@ -56,8 +56,9 @@ struct WaveFields {
   std::size_t terms = 0;  // before the padding
 };
 
-// The sums over `fields` at t days by `path`, which must be supported; each
-// path adds term i into lane i mod 8 and the lanes in one order.
+// The sums over `fields` at t days by `path`, which must be supported.  The
+// paths add term i into lane i mod 8 (AVX2: mod 4) and the lanes in one
+// order.
 std::array<double, kWaveSums> sumWaves(const WaveFields& fields, double tDays, SeriesPath path);
 
 // The sine and cosine of each angle (rad) by `path`, which must be supported

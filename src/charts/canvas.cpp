@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "charts/fonts.h"
+
 namespace galilean::charts::detail {
 
 namespace {
@@ -234,13 +236,29 @@ void Canvas::finish() {
   }
 }
 
+namespace {
+
+// The weight setFont() asked for, until text is measured or drawn: the face
+// is chosen then, at the transformation in force, as cairo's toy font is.
+const cairo_user_data_key_t kPendingWeight{};
+int kNormal = 0, kBold = 1;
+
+void useFont(cairo_t* cr) {
+  void* pending = cairo_get_user_data(cr, &kPendingWeight);
+  if (pending == nullptr) return;
+  cairo_set_font_face(cr, sansSerifFace(cr, pending == &kBold));
+  cairo_set_user_data(cr, &kPendingWeight, nullptr, nullptr);
+}
+
+}  // namespace
+
 void setFont(cairo_t* cr, double size, bool bold) {
-  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
+  cairo_set_user_data(cr, &kPendingWeight, bold ? &kBold : &kNormal, nullptr);
 }
 
 double textWidth(cairo_t* cr, const std::string& text) {
+  useFont(cr);
   cairo_text_extents_t extents;
   cairo_text_extents(cr, text.c_str(), &extents);
   return extents.x_advance;
@@ -252,6 +270,7 @@ void showText(cairo_t* cr, double x, double y, const std::string& text, Align al
     const double width = textWidth(cr, text);
     left = align == Align::kCentre ? x - width / 2 : x - width;
   }
+  useFont(cr);
   cairo_move_to(cr, left, y);
   cairo_show_text(cr, text.c_str());
   cairo_new_path(cr);

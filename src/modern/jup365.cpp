@@ -1,23 +1,20 @@
 // The correction's terms are cos and sin of integer combinations of the
-// theory's fundamental arguments: one sine and cosine per argument an
-// instant, their multiples by the angle-addition recurrence, and each
-// combination's exp(i theta) as a product of those, with no further sine.
-// Combinations that begin alike share their partial products, and a term's
-// rate is summed with its value, by coefficients taken once.
+// theory's fundamental arguments.  Each combination is one angle, its phase
+// and rate summed from the arguments' once, and the terms are summed like
+// the L1.2 series: a sine and cosine of each angle by the vector kernel, with
+// the three directions' displacements and their rates taken from them
+// together (six sums of the same angles).  A recurrence on the arguments'
+// powers (exp(i theta) as products of exp(i phi) of the arguments) needs
+// fewer sines but a chain of dependent products a term, and measured slower.
 #include "modern/jup365.h"
-
-#include <immintrin.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
-#include <limits>
-#include <utility>
+#include <numbers>
 #include <vector>
 
-#include "modern/fast_sincos.h"
 #include "modern/jup365_correction.h"
 #include "modern/modern_theory.h"
 #include "modern/series_kernel.h"
@@ -26,148 +23,66 @@ namespace galilean::modern {
 
 namespace {
 
-constexpr int kMaxMultiple = jup365::kMaxMultiple;
-constexpr std::size_t kMultiples = 2 * kMaxMultiple + 1;
-
-// A complex number (real, imaginary) in one register of two lanes.
-using Pair = double __attribute__((vector_size(16)));
-
-// exp(i m phi) of every argument phi for m = -kMaxMultiple .. kMaxMultiple,
-// the argument's m at index argument * kMultiples + kMaxMultiple + m; and
-// the same times i, so that a product takes two multiplications of pairs.
-struct Powers {
-  std::array<Pair, jup365::kArgumentCount * kMultiples> z, iz;
-};
-
-void powersAt(double julianDay, Powers& p) {
-  const double t = julianDay - jup365::kEpochJulianDayTT;
-  std::array<double, jup365::kArgumentCount> angle, sine, cosine;
-  for (std::size_t j = 0; j < angle.size(); ++j) {
-    angle[j] = jup365::kArguments[j][0] + jup365::kArguments[j][1] * t;
-  }
-  sinCosOfAngles(angle, sine, cosine, activeSeriesPath());
-  for (std::size_t j = 0; j < jup365::kArguments.size(); ++j) {
-    const std::size_t zero = j * kMultiples + kMaxMultiple;
-    double re = 1, im = 0;
-    p.z[zero] = Pair{1, 0}, p.iz[zero] = Pair{0, 1};
-    for (std::size_t m = 1; m <= kMaxMultiple; ++m) {
-      const double next = re * cosine[j] - im * sine[j];
-      im = re * sine[j] + im * cosine[j];
-      re = next;
-      p.z[zero + m] = Pair{re, im}, p.iz[zero + m] = Pair{-im, re};
-      p.z[zero - m] = Pair{re, -im}, p.iz[zero - m] = Pair{im, re};
-    }
-  }
-}
-
-// The same cached for the last instant asked, per thread: the four moons of
-// one configuration are taken at one instant (Jupiter's retarded one).
-const Powers& cachedPowersAt(double julianDay) {
-  thread_local double cachedDay = std::numeric_limits<double>::quiet_NaN();
-  thread_local Powers cached;
-  if (julianDay != cachedDay) {
-    powersAt(julianDay, cached);
-    cachedDay = julianDay;
-  }
-  return cached;
-}
-
-// tools/fit-jup365 draws at most four mean longitudes and two other
-// arguments into a term; a moon's products take fewer than kMaxProducts.
-constexpr std::size_t kFactors = 6;
-constexpr std::size_t kMaxProducts = 512;
-// The lanes of the terms' sums.
-constexpr std::size_t kLanes = 4;
-
-// Terms of one power of their drift, field by field: each one's product
-// (below) and its (cos, sin) coefficients along the radial, along-track and
-// across-track directions, then the same for its rate, times the term's
-// frequency theta': (theta' b, -theta' a).
-constexpr std::size_t kPairs = 6;
-struct LaidOutTerms {
-  std::vector<std::uint32_t> product;
-  std::vector<std::array<Pair, kPairs>> cs;
-};
-
-// One multiplication: the product `parent` times the power `factor`.
-struct Step {
-  std::uint16_t parent;
-  std::uint8_t factor;
-};
-
-// A moon's terms laid out for evaluation.  Each combination of arguments,
-// its factors in the order of the arguments, is the last of a chain of
-// products: its first factor alone, times the second, and so on.  Chains
-// that begin alike share their products, so terms that differ only by the
-// power of their drift, or only by their last arguments, share work.
-// Products 0 .. roots.size() - 1 are single powers, the others one step
-// each, every step after its parent.
+// A moon's terms laid out for the kernel: by power of their drift (0 to 2),
+// each as its angle's phase (at the table's epoch) and rate and, for sums 0
+// to 2, the radial, along-track and across-track (cos, sin) coefficients,
+// for sums 3 to 5 those of the rates: theta' (b, -a).
 struct MoonLayout {
-  std::vector<std::uint8_t> roots;
-  std::vector<Step> steps;
-  // The terms by power of their drift (0 to 2), padded with zeros to a
-  // multiple of kLanes.
-  std::array<LaidOutTerms, 3> terms;
+  // The Legendre polynomials per direction as one polynomial in x, its
+  // coefficients from x^0 up, for Horner's scheme.
+  std::array<std::array<double, jup365::kPolynomialTerms>, 3> monomial{};
+  std::array<WaveFields, 3> terms;
 };
 
 MoonLayout layOut(const jup365::Moon& m) {
-  using Chain = std::vector<std::uint8_t>;
-  std::vector<Chain> chains;
-  for (int i = 0; i < m.termCount; ++i) {
-    const auto& k = m.terms[i].k;
-    Chain chain;
-    for (std::size_t j = 0; j < k.size(); ++j) {
-      if (k[j] != 0)
-        chain.push_back(static_cast<std::uint8_t>(j * kMultiples + kMaxMultiple + k[j]));
+  MoonLayout out;
+  // Bonnet's recurrence (d + 1) P[d + 1] = (2d + 1) x P[d] - d P[d - 1] on
+  // the polynomials' coefficients.
+  std::array<std::array<double, jup365::kPolynomialTerms>, jup365::kPolynomialTerms> legendre{};
+  legendre[0][0] = 1;
+  if (legendre.size() > 1) legendre[1][1] = 1;
+  for (std::size_t d = 1; d + 1 < legendre.size(); ++d) {
+    for (std::size_t i = 0; i < legendre.size(); ++i) {
+      const double up = i > 0 ? (2.0 * d + 1) * legendre[d][i - 1] : 0;
+      legendre[d + 1][i] = (up - d * legendre[d - 1][i]) / (d + 1.0);
     }
-    if (chain.empty() || chain.size() > kFactors) std::abort();
-    chains.push_back(chain);
   }
-  // Every distinct beginning of a chain is one product, the shorter first.
-  std::vector<Chain> products;
-  for (std::size_t length = 1; length <= kFactors; ++length) {
-    for (const Chain& chain : chains) {
-      if (chain.size() < length) continue;
-      const Chain begin(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(length));
-      if (std::find(products.begin(), products.end(), begin) == products.end()) {
-        products.push_back(begin);
+  for (std::size_t c = 0; c < 3; ++c) {
+    for (std::size_t d = 0; d < legendre.size(); ++d) {
+      for (std::size_t i = 0; i < legendre.size(); ++i) {
+        out.monomial[c][i] += m.polynomial[c][d] * legendre[d][i];
       }
     }
   }
-  if (products.size() > kMaxProducts) std::abort();
-  const auto indexOf = [&](const Chain& c) {
-    return static_cast<std::size_t>(std::find(products.begin(), products.end(), c) -
-                                    products.begin());
-  };
-  MoonLayout out;
-  for (const Chain& product : products) {
-    if (product.size() == 1) {
-      out.roots.push_back(product[0]);
-    } else {
-      const Chain parent(product.begin(), product.end() - 1);
-      out.steps.push_back({static_cast<std::uint16_t>(indexOf(parent)), product.back()});
-    }
-  }
+
   for (int i = 0; i < m.termCount; ++i) {
     const jup365::Term& t = m.terms[i];
     if (t.power < 0 || t.power > 2) std::abort();
-    double frequency = 0;
-    for (std::size_t j = 0; j < t.k.size(); ++j) frequency += t.k[j] * jup365::kArguments[j][1];
-    LaidOutTerms& terms = out.terms[static_cast<std::size_t>(t.power)];
-    terms.product.push_back(
-        static_cast<std::uint32_t>(indexOf(chains[static_cast<std::size_t>(i)])));
-    std::array<Pair, kPairs> cs;
+    double phase = 0, frequency = 0;
+    for (std::size_t j = 0; j < t.k.size(); ++j) {
+      phase += t.k[j] * jup365::kArguments[j][0];
+      frequency += t.k[j] * jup365::kArguments[j][1];
+    }
+    WaveFields& f = out.terms[static_cast<std::size_t>(t.power)];
+    f.phase.push_back(std::remainder(phase, 2 * std::numbers::pi));
+    f.frequency.push_back(frequency);
     for (std::size_t c = 0; c < 3; ++c) {
       const double a = t.cs[2 * c], b = t.cs[2 * c + 1];
-      cs[c] = Pair{a, b};
-      cs[3 + c] = Pair{frequency * b, -frequency * a};
+      f.cosine[c].push_back(a);
+      f.sine[c].push_back(b);
+      f.cosine[3 + c].push_back(frequency * b);
+      f.sine[3 + c].push_back(-frequency * a);
     }
-    terms.cs.push_back(cs);
+    ++f.terms;
   }
-  for (LaidOutTerms& terms : out.terms) {
-    while (terms.product.size() % kLanes != 0) {
-      terms.product.push_back(0);
-      terms.cs.push_back({});
+  for (WaveFields& f : out.terms) {
+    while (f.phase.size() % 8 != 0) {
+      f.phase.push_back(0);
+      f.frequency.push_back(0);
+      for (std::size_t k = 0; k < kWaveSums; ++k) {
+        f.cosine[k].push_back(0);
+        f.sine[k].push_back(0);
+      }
     }
   }
   return out;
@@ -182,97 +97,6 @@ const std::array<MoonLayout, 4>& layouts() {
   return all;
 }
 
-// exp(i theta) of every product of a moon.
-using Waves = std::array<Pair, kMaxProducts>;
-
-void multiply(const MoonLayout& layout, const Powers& p, Waves& w) {
-  std::size_t u = 0;
-  for (const std::uint8_t root : layout.roots) w[u++] = p.z[root];
-  for (const Step& s : layout.steps) {
-    const Pair e = w[s.parent];
-    w[u++] = e[0] * p.z[s.factor] + e[1] * p.iz[s.factor];
-  }
-}
-
-// The same with AVX2 and fused multiply-adds, the parent's parts broadcast
-// as they are loaded.
-__attribute__((target("avx2,fma"))) void multiplyAvx2(const MoonLayout& layout, const Powers& p,
-                                                      Waves& w) {
-  std::size_t u = 0;
-  for (const std::uint8_t root : layout.roots) w[u++] = p.z[root];
-  auto* out = reinterpret_cast<double*>(w.data());
-  const auto* z = reinterpret_cast<const double*>(p.z.data());
-  const auto* iz = reinterpret_cast<const double*>(p.iz.data());
-  for (const Step& s : layout.steps) {
-    const double* e = out + 2 * s.parent;
-    const __m128d im = _mm_mul_pd(_mm_loaddup_pd(e + 1), _mm_load_pd(iz + 2 * s.factor));
-    _mm_store_pd(out + 2 * u++, _mm_fmadd_pd(_mm_loaddup_pd(e), _mm_load_pd(z + 2 * s.factor), im));
-  }
-}
-
-// Per direction, the terms' (a cos theta, b sin theta) summed, and their
-// rates theta' (b cos theta, -a sin theta) by the same coefficients taken
-// times theta' (pairs 3 to 5); term i into lane i mod kLanes, so that the
-// additions of a lane do not wait on the others' (the terms padded with
-// zeros to a multiple of kLanes).
-using Sum = std::array<Pair, kPairs>;
-
-Sum sumWaves(const LaidOutTerms& terms, const Waves& w) {
-  std::array<Sum, kLanes> lanes{};
-  for (std::size_t i = 0; i < terms.product.size(); i += kLanes) {
-    for (std::size_t k = 0; k < kLanes; ++k) {
-      const Pair e = w[terms.product[i + k]];
-      for (std::size_t c = 0; c < kPairs; ++c) lanes[k][c] += terms.cs[i + k][c] * e;
-    }
-  }
-  Sum sum;
-  for (std::size_t c = 0; c < kPairs; ++c) {
-    sum[c] = (lanes[0][c] + lanes[2][c]) + (lanes[1][c] + lanes[3][c]);
-  }
-  return sum;
-}
-
-// The same with AVX2 and fused multiply-adds, two pairs in a register, the
-// lanes added in the same order.
-__attribute__((target("avx2,fma"))) Sum sumWavesAvx2(const LaidOutTerms& terms, const Waves& w) {
-  constexpr std::size_t kQuads = kPairs / 2;
-  __m256d lanes[kLanes][kQuads];
-  for (auto& lane : lanes) {
-    for (auto& quad : lane) quad = _mm256_setzero_pd();
-  }
-  for (std::size_t i = 0; i < terms.product.size(); i += kLanes) {
-    for (std::size_t k = 0; k < kLanes; ++k) {
-      const double* cs = &terms.cs[i + k][0][0];
-      const __m256d e =
-          _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(&w[terms.product[i + k]]));
-      for (std::size_t q = 0; q < kQuads; ++q) {
-        lanes[k][q] = _mm256_fmadd_pd(_mm256_loadu_pd(cs + 4 * q), e, lanes[k][q]);
-      }
-    }
-  }
-  Sum sum;
-  for (std::size_t q = 0; q < kQuads; ++q) {
-    const __m256d t = _mm256_add_pd(_mm256_add_pd(lanes[0][q], lanes[2][q]),
-                                    _mm256_add_pd(lanes[1][q], lanes[3][q]));
-    sum[2 * q] = Pair(_mm256_castpd256_pd128(t));
-    sum[2 * q + 1] = Pair(_mm256_extractf128_pd(t, 1));
-  }
-  return sum;
-}
-
-// Bonnet's recurrence (d + 1) P[d + 1] = (2d + 1) x P[d] - d P[d - 1] with
-// its quotients taken once.
-constexpr auto kLegendreA = [] {
-  std::array<double, jup365::kPolynomialTerms> a{};
-  for (std::size_t d = 1; d < a.size(); ++d) a[d] = (2.0 * d + 1) / (d + 1.0);
-  return a;
-}();
-constexpr auto kLegendreB = [] {
-  std::array<double, jup365::kPolynomialTerms> b{};
-  for (std::size_t d = 1; d < b.size(); ++d) b[d] = d / (d + 1.0);
-  return b;
-}();
-
 Vec3 along(const std::array<double, 3>& rtn, Vec3 r, Vec3 t, Vec3 n) {
   return rtn[0] * r + rtn[1] * t + rtn[2] * n;
 }
@@ -284,18 +108,6 @@ double fade(const jup365::Moon& m, double julianDay) {
   return 1 - u * u * (3 - 2 * u);
 }
 
-}  // namespace
-
-double jup365FirstJulianDay(int moon) {
-  return jup365::kMoons[static_cast<std::size_t>(moon - 1)].firstJulianDay;
-}
-
-double jup365LastJulianDay(int moon) {
-  return jup365::kMoons[static_cast<std::size_t>(moon - 1)].lastJulianDay;
-}
-
-namespace {
-
 MoonState corrected(int moon, double julianDay, const MoonState& l12, SeriesPath path) {
   const jup365::Moon& m = jup365::kMoons[static_cast<std::size_t>(moon - 1)];
   const double weight = fade(m, julianDay);
@@ -303,47 +115,39 @@ MoonState corrected(int moon, double julianDay, const MoonState& l12, SeriesPath
 
   // The displacement (km) and its rate (km/day) along each direction.
   std::array<double, 3> value{}, rate{};
-  // Legendre polynomials in x over the span, and the terms' drifts, held at
-  // their ends beyond it.
+  // x over the span from -1 to 1, for the polynomial and the terms' drifts,
+  // held at its ends beyond it.
   const double half = (m.lastJulianDay - m.firstJulianDay) / 2;
   const double raw = (julianDay - (m.firstJulianDay + m.lastJulianDay) / 2) / half;
   const double x = std::clamp(raw, -1.0, 1.0);
   const double xRate = std::fabs(raw) <= 1 ? 1 / half : 0;
-  std::array<double, jup365::kPolynomialTerms> P{}, dP{};
-  P[0] = 1;
-  if (P.size() > 1) P[1] = x, dP[1] = 1;
-  for (std::size_t d = 1; d + 1 < P.size(); ++d) {
-    const double dd = static_cast<double>(d);
-    P[d + 1] = kLegendreA[d] * x * P[d] - kLegendreB[d] * P[d - 1];
-    dP[d + 1] = dP[d - 1] + (2 * dd + 1) * P[d];
-  }
-  for (std::size_t c = 0; c < 3; ++c) {
-    for (std::size_t i = 0; i < P.size(); ++i) {
-      value[c] += m.polynomial[c][i] * P[i];
-      rate[c] += m.polynomial[c][i] * dP[i] * xRate;
+  const MoonLayout& layout = layouts()[static_cast<std::size_t>(moon - 1)];
+  // The polynomial and its derivative by Horner's scheme, the directions
+  // side by side.
+  {
+    constexpr std::size_t kDegree = jup365::kPolynomialTerms - 1;
+    std::array<double, 3> slope{};
+    for (std::size_t c = 0; c < 3; ++c) value[c] = layout.monomial[c][kDegree];
+    for (std::size_t i = kDegree; i-- > 0;) {
+      for (std::size_t c = 0; c < 3; ++c) {
+        slope[c] = slope[c] * x + value[c];
+        value[c] = value[c] * x + layout.monomial[c][i];
+      }
     }
+    for (std::size_t c = 0; c < 3; ++c) rate[c] = slope[c] * xRate;
   }
 
-  const MoonLayout& layout = layouts()[static_cast<std::size_t>(moon - 1)];
-  const Powers& powers = cachedPowersAt(julianDay);
-  Waves waves;
-  if (path == SeriesPath::Scalar) {
-    multiply(layout, powers, waves);
-  } else {
-    multiplyAvx2(layout, powers, waves);
-  }
   // x^power and its rate, powers 0 to 2.
   const std::array<double, 3> drift = {1, x, x * x};
   const std::array<double, 3> driftRate = {0, xRate, 2 * x * xRate};
+  const double t = julianDay - jup365::kEpochJulianDayTT;
   for (std::size_t power = 0; power < layout.terms.size(); ++power) {
-    const auto& terms = layout.terms[power];
-    if (terms.product.empty()) continue;
-    const Sum sum =
-        path == SeriesPath::Scalar ? sumWaves(terms, waves) : sumWavesAvx2(terms, waves);
+    const WaveFields& terms = layout.terms[power];
+    if (terms.terms == 0) continue;
+    const std::array<double, kWaveSums> sum = sumWaves(terms, t, path);
     for (std::size_t c = 0; c < 3; ++c) {
-      const double wave = sum[c][0] + sum[c][1];
-      value[c] += drift[power] * wave;
-      rate[c] += driftRate[power] * wave + drift[power] * (sum[3 + c][0] + sum[3 + c][1]);
+      value[c] += drift[power] * sum[c];
+      rate[c] += driftRate[power] * sum[c] + drift[power] * sum[3 + c];
     }
   }
 
@@ -360,6 +164,14 @@ MoonState corrected(int moon, double julianDay, const MoonState& l12, SeriesPath
 }
 
 }  // namespace
+
+double jup365FirstJulianDay(int moon) {
+  return jup365::kMoons[static_cast<std::size_t>(moon - 1)].firstJulianDay;
+}
+
+double jup365LastJulianDay(int moon) {
+  return jup365::kMoons[static_cast<std::size_t>(moon - 1)].lastJulianDay;
+}
 
 MoonState correctedToJup365(int moon, double julianDay, const MoonState& l12) {
   return corrected(moon, julianDay, l12, activeSeriesPath());

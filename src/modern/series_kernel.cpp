@@ -103,21 +103,24 @@ __attribute__((target("avx2,fma"))) inline __m256d cosineAvx2(const SinCos4& k) 
 template <SeriesWant want>
 __attribute__((target("avx2,fma"))) SeriesSum sumAvx2(const SeriesFields& f, double t) {
   const __m256d vt = _mm256_set1_pd(t);
-  // Lanes 0-3 and 4-7 of the eight.
+  // Lanes 0-3 and 4-7 of the eight, the two halves of each eight terms in
+  // one pass (an index into the halves would keep them in memory).
   __m256d cosAcc[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
   __m256d sinAcc[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
   const std::size_t size = f.amplitude.size();
-  for (std::size_t i = 0; i < size; i += 4) {
-    const std::size_t half = (i >> 2) & 1;
-    const __m256d x = _mm256_add_pd(_mm256_loadu_pd(&f.phase[i]),
-                                    _mm256_mul_pd(_mm256_loadu_pd(&f.frequency[i]), vt));
-    const SinCos4 k = kernelsAvx2(x);
-    const __m256d amplitude = _mm256_loadu_pd(&f.amplitude[i]);
-    if constexpr (want != SeriesWant::Cos) {
-      sinAcc[half] = _mm256_fmadd_pd(amplitude, sineAvx2(k), sinAcc[half]);
-    }
-    if constexpr (want != SeriesWant::Sin) {
-      cosAcc[half] = _mm256_fmadd_pd(amplitude, cosineAvx2(k), cosAcc[half]);
+  for (std::size_t i = 0; i < size; i += 8) {
+    for (std::size_t half = 0; half < 2; ++half) {
+      const std::size_t j = i + 4 * half;
+      const __m256d x = _mm256_add_pd(_mm256_loadu_pd(&f.phase[j]),
+                                      _mm256_mul_pd(_mm256_loadu_pd(&f.frequency[j]), vt));
+      const SinCos4 k = kernelsAvx2(x);
+      const __m256d amplitude = _mm256_loadu_pd(&f.amplitude[j]);
+      if constexpr (want != SeriesWant::Cos) {
+        sinAcc[half] = _mm256_fmadd_pd(amplitude, sineAvx2(k), sinAcc[half]);
+      }
+      if constexpr (want != SeriesWant::Sin) {
+        cosAcc[half] = _mm256_fmadd_pd(amplitude, cosineAvx2(k), cosAcc[half]);
+      }
     }
   }
   double cosLanes[8], sinLanes[8];
@@ -257,6 +260,133 @@ SeriesSum sumSeries(const SeriesFields& fields, double tDays, SeriesWant want, S
           return sumAvx512<SeriesWant::Both>(fields, tDays);
       }
       break;
+  }
+  return {};
+}
+
+// ---- several sums of the same angles ----------------------------------------
+
+namespace {
+
+using WaveSums = std::array<double, kWaveSums>;
+
+WaveSums addWaveLanes(const double (&lanes)[kWaveSums][8]) {
+  WaveSums out;
+  for (std::size_t k = 0; k < kWaveSums; ++k) {
+    const double(&l)[8] = lanes[k];
+    out[k] = ((l[0] + l[4]) + (l[1] + l[5])) + ((l[2] + l[6]) + (l[3] + l[7]));
+  }
+  return out;
+}
+
+WaveSums wavesScalar(const WaveFields& f, double t) {
+  double lanes[kWaveSums][8] = {};
+  for (std::size_t i = 0; i < f.terms; ++i) {
+    const SinCos sc = fastSinCos(f.phase[i] + f.frequency[i] * t);
+    for (std::size_t k = 0; k < kWaveSums; ++k) {
+      lanes[k][i & 7] += f.cosine[k][i] * sc.cos + f.sine[k][i] * sc.sin;
+    }
+  }
+  return addWaveLanes(lanes);
+}
+
+// Four lanes of each sum (the scalar path's l0 + l4, l1 + l5, l2 + l6, l3 +
+// l7) reduced in the scalar path's order, two sums at a time.
+__attribute__((target("avx2,fma"))) WaveSums addHalvesAvx2(const __m256d (&halves)[kWaveSums]) {
+  alignas(16) double out[kWaveSums];
+  for (std::size_t k = 0; k < kWaveSums; k += 2) {
+    const __m256d pairs = _mm256_hadd_pd(halves[k], halves[k + 1]);
+    _mm_store_pd(&out[k],
+                 _mm_add_pd(_mm256_castpd256_pd128(pairs), _mm256_extractf128_pd(pairs, 1)));
+  }
+  WaveSums sums;
+  for (std::size_t k = 0; k < kWaveSums; ++k) sums[k] = out[k];
+  return sums;
+}
+
+__attribute__((target("avx2,fma"))) WaveSums wavesAvx2(const WaveFields& f, double t) {
+  const __m256d vt = _mm256_set1_pd(t);
+  __m256d acc[kWaveSums];
+  for (auto& a : acc) a = _mm256_setzero_pd();
+  const std::size_t size = f.phase.size();
+  for (std::size_t i = 0; i < size; i += 4) {
+    const __m256d x = _mm256_add_pd(_mm256_loadu_pd(&f.phase[i]),
+                                    _mm256_mul_pd(_mm256_loadu_pd(&f.frequency[i]), vt));
+    const SinCos4 kernels = kernelsAvx2(x);
+    const __m256d sine = sineAvx2(kernels), cosine = cosineAvx2(kernels);
+    for (std::size_t k = 0; k < kWaveSums; ++k) {
+      acc[k] = _mm256_fmadd_pd(_mm256_loadu_pd(&f.cosine[k][i]), cosine,
+                               _mm256_fmadd_pd(_mm256_loadu_pd(&f.sine[k][i]), sine, acc[k]));
+    }
+  }
+  return addHalvesAvx2(acc);
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+__attribute__((target("avx512f,avx2,fma"))) WaveSums wavesAvx512(const WaveFields& f, double t) {
+  const __m512d vt = _mm512_set1_pd(t);
+  const __m512d twoOverPi = _mm512_set1_pd(kTwoOverPi), rounder = _mm512_set1_pd(kRounder);
+  const __m512d p1 = _mm512_set1_pd(kPiOver2Part1), p2 = _mm512_set1_pd(kPiOver2Part2),
+                p3 = _mm512_set1_pd(kPiOver2Part3);
+  const __m512i one = _mm512_set1_epi64(1), two = _mm512_set1_epi64(2);
+  __m512d acc[kWaveSums];
+  for (auto& a : acc) a = _mm512_setzero_pd();
+  const std::size_t size = f.phase.size();
+  for (std::size_t i = 0; i < size; i += 8) {
+    const __m512d x = _mm512_add_pd(_mm512_loadu_pd(&f.phase[i]),
+                                    _mm512_mul_pd(_mm512_loadu_pd(&f.frequency[i]), vt));
+    const __m512d shifted = _mm512_add_pd(_mm512_mul_pd(x, twoOverPi), rounder);
+    const __m512d n = _mm512_sub_pd(shifted, rounder);
+    __m512d r = _mm512_sub_pd(x, _mm512_mul_pd(n, p1));
+    r = _mm512_sub_pd(r, _mm512_mul_pd(n, p2));
+    r = _mm512_sub_pd(r, _mm512_mul_pd(n, p3));
+    const __m512d z = _mm512_mul_pd(r, r);
+    __m512d ps = _mm512_fmadd_pd(z, _mm512_set1_pd(kS6), _mm512_set1_pd(kS5));
+    ps = _mm512_fmadd_pd(z, ps, _mm512_set1_pd(kS4));
+    ps = _mm512_fmadd_pd(z, ps, _mm512_set1_pd(kS3));
+    ps = _mm512_fmadd_pd(z, ps, _mm512_set1_pd(kS2));
+    ps = _mm512_fmadd_pd(z, ps, _mm512_set1_pd(kS1));
+    const __m512d s = _mm512_fmadd_pd(_mm512_mul_pd(r, z), ps, r);
+    __m512d pc = _mm512_fmadd_pd(z, _mm512_set1_pd(kC6), _mm512_set1_pd(kC5));
+    pc = _mm512_fmadd_pd(z, pc, _mm512_set1_pd(kC4));
+    pc = _mm512_fmadd_pd(z, pc, _mm512_set1_pd(kC3));
+    pc = _mm512_fmadd_pd(z, pc, _mm512_set1_pd(kC2));
+    pc = _mm512_fmadd_pd(z, pc, _mm512_set1_pd(kC1));
+    const __m512d c = _mm512_fmadd_pd(_mm512_mul_pd(z, z), pc,
+                                      _mm512_fnmadd_pd(_mm512_set1_pd(0.5), z, _mm512_set1_pd(1)));
+    const __m512i q = _mm512_castpd_si512(shifted);
+    const __mmask8 odd = _mm512_test_epi64_mask(q, one);
+    const __m512i sinSign = _mm512_slli_epi64(_mm512_and_si512(q, two), 62);
+    const __m512d sine = _mm512_castsi512_pd(
+        _mm512_xor_si512(_mm512_castpd_si512(_mm512_mask_blend_pd(odd, s, c)), sinSign));
+    const __m512i cosSign = _mm512_slli_epi64(_mm512_and_si512(_mm512_add_epi64(q, one), two), 62);
+    const __m512d cosine = _mm512_castsi512_pd(
+        _mm512_xor_si512(_mm512_castpd_si512(_mm512_mask_blend_pd(odd, c, s)), cosSign));
+    for (std::size_t k = 0; k < kWaveSums; ++k) {
+      acc[k] = _mm512_fmadd_pd(_mm512_loadu_pd(&f.cosine[k][i]), cosine,
+                               _mm512_fmadd_pd(_mm512_loadu_pd(&f.sine[k][i]), sine, acc[k]));
+    }
+  }
+  __m256d halves[kWaveSums];
+  for (std::size_t k = 0; k < kWaveSums; ++k) {
+    halves[k] = _mm256_add_pd(_mm512_castpd512_pd256(acc[k]), _mm512_extractf64x4_pd(acc[k], 1));
+  }
+  return addHalvesAvx2(halves);
+}
+#pragma GCC diagnostic pop
+
+}  // namespace
+
+std::array<double, kWaveSums> sumWaves(const WaveFields& fields, double tDays, SeriesPath path) {
+  switch (path) {
+    case SeriesPath::Scalar:
+      return wavesScalar(fields, tDays);
+    case SeriesPath::Avx2Fma:
+      return wavesAvx2(fields, tDays);
+    case SeriesPath::Avx512:
+      return wavesAvx512(fields, tDays);
   }
   return {};
 }

@@ -1,5 +1,7 @@
-// The kernel of the L1.2 series: sum of A cos(phase + frequency t) and of
-// A sin(phase + frequency t) over the terms of one series, laid out by field
+// The kernels of the series: for L1.2, the sum of A cos(phase + frequency t)
+// and of A sin(phase + frequency t) over the terms of one series, and for
+// the correction to jup365 several sums of a cos + b sin of the same angles;
+// laid out by field
 // (amplitudes, phases and frequencies each in an array of their own, padded
 // with terms of amplitude zero to a multiple of eight).
 //
@@ -12,6 +14,7 @@
 // a few 1e-16 of the sum of the amplitudes at most.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -42,6 +45,21 @@ SeriesPath activeSeriesPath();
 // The sums over `fields` at t days by `path`, which must be supported.  With
 // SeriesWant::Cos or Sin the other sum is left 0.
 SeriesSum sumSeries(const SeriesFields& fields, double tDays, SeriesWant want, SeriesPath path);
+
+// Terms of several sums at once: term i has the angle phase[i] +
+// frequency[i] t and adds cosine[k][i] cos + sine[k][i] sin of it to sum k
+// (kWaveSums of them).  Laid out and padded as SeriesFields.
+constexpr std::size_t kWaveSums = 6;
+struct WaveFields {
+  std::vector<double> phase, frequency;
+  std::array<std::vector<double>, kWaveSums> cosine, sine;
+  std::size_t terms = 0;  // before the padding
+};
+
+// The sums over `fields` at t days by `path`, which must be supported.  The
+// paths add term i into lane i mod 8 (AVX2: mod 4) and the lanes in one
+// order.
+std::array<double, kWaveSums> sumWaves(const WaveFields& fields, double tDays, SeriesPath path);
 
 // The sine and cosine of each angle (rad) by `path`, which must be supported
 // (both vector paths take four angles at a time with AVX2); `sines` and

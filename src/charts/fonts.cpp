@@ -551,7 +551,16 @@ class Faces {
   cairo_font_face_t* face(cairo_t* cr, bool bold) {
     std::lock_guard<std::mutex> lock(mutex_);
     cairo_font_face_t*& face = faces_[bold ? 1 : 0];
-    if (face == nullptr) face = resolve(cr, questionFor(cr, bold));
+    if (face != nullptr) return face;
+    face = resolve(cr, questionFor(cr, bold));
+    if (face == faces_[bold ? 0 : 1]) {
+      // Both weights came to the same file with the same options (no bold
+      // face, none made bold), and cairo gave the one face for both.  The
+      // toy font keeps the weights apart (each its own glyphs in an SVG)
+      // over that one face: the toy face here, which fontconfig resolves.
+      cairo_font_face_destroy(face);
+      face = toyFace(bold);
+    }
     return face;
   }
 

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,6 +173,49 @@ TEST_F(FontCache, ADamagedCacheIsNotTrusted) {
   const Picture blocked = draw(kSvgView);
   EXPECT_TRUE(blocked.bytes == reference.bytes);
   EXPECT_TRUE(fs::is_directory(cacheFile()));
+}
+
+// The glyphs of an SVG are grouped by the face and size they were drawn in.
+int glyphGroups(const std::string& svg) {
+  const std::regex symbol("id=\"glyph([0-9]+)-");
+  std::set<std::string> groups;
+  for (auto m = std::sregex_iterator(svg.begin(), svg.end(), symbol); m != std::sregex_iterator();
+       ++m) {
+    groups.insert((*m)[1]);
+  }
+  return static_cast<int>(groups.size());
+}
+
+// Where the normal weight has no bold face beside it (and the configuration
+// makes none), both weights come to the same face: they still keep glyphs
+// of their own, as the toy font keeps them (which fontconfig's configuration
+// is read for), and the cache changes nothing.
+TEST_F(FontCache, WithoutABoldFaceEachWeightKeepsItsGlyphs) {
+  const Picture usual = draw(kSvgView);
+  const std::string cached = readFile(cacheFile());
+  const std::string marker = "\nvalue =file s =";
+  const std::size_t at = cached.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  std::string file = cached.substr(at + marker.size());
+  file = file.substr(0, file.find('\n'));
+  if (file.find('%') != std::string::npos) GTEST_SKIP() << "an unusual font path: " << file;
+
+  const fs::path fonts = dir_ / "one-face";
+  fs::create_directories(fonts);
+  fs::create_symlink(file, fonts / fs::path(file).filename());
+  writeText(dir_ / "own" / "fonts.conf",
+            fontconfigFile("<dir>" + fonts.string() + "</dir><cachedir>" +
+                           (dir_ / "fontconfig-cache").string() + "</cachedir>\n"));
+  letTheClockMove();
+  const std::vector<std::string> own = {"FONTCONFIG_FILE=" +
+                                        (dir_ / "own" / "fonts.conf").string()};
+  fs::remove_all(cache_);
+  const Picture reference = drawnWithoutCache(kSvgView, own);
+  const Picture first = draw(kSvgView, "", own);
+  const Picture second = draw(kSvgView, "", own);
+  EXPECT_EQ(glyphGroups(reference.bytes), glyphGroups(usual.bytes));
+  EXPECT_TRUE(first.bytes == reference.bytes);
+  EXPECT_TRUE(second.bytes == reference.bytes);
 }
 
 }  // namespace

@@ -492,6 +492,21 @@ void writeCache(const std::string& path, const Cache& cache) {
 
 // --- the resolution -----------------------------------------------------------
 
+struct FontOptionsDeleter {
+  void operator()(cairo_font_options_t* o) const { cairo_font_options_destroy(o); }
+};
+
+// The font options cairo's text takes on cr: its surface's, with cr's own
+// over them.
+std::unique_ptr<cairo_font_options_t, FontOptionsDeleter> fontOptionsOf(cairo_t* cr) {
+  std::unique_ptr<cairo_font_options_t, FontOptionsDeleter> options(cairo_font_options_create());
+  std::unique_ptr<cairo_font_options_t, FontOptionsDeleter> own(cairo_font_options_create());
+  cairo_surface_get_font_options(cairo_get_target(cr), options.get());
+  cairo_get_font_options(cr, own.get());
+  cairo_font_options_merge(options.get(), own.get());
+  return options;
+}
+
 // cairo's toy face asks fontconfig for the family, the slant and the
 // weight, at the pixel size its scaled font will have: the scale along the
 // y axis of the font matrix times the transformation to the device (the
@@ -511,15 +526,7 @@ Question questionFor(cairo_t* cr, bool bold) {
   double pixelSize = det == 0 || major == 0 ? 0 : std::fabs(det) / major;
   if (pixelSize < 1.0) pixelSize = 1.0;
 
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_t* own = cairo_font_options_create();
-  cairo_surface_get_font_options(cairo_get_target(cr), options);
-  cairo_get_font_options(cr, own);
-  cairo_font_options_merge(options, own);
-  const unsigned long hash = cairo_font_options_hash(options);
-  cairo_font_options_destroy(own);
-  cairo_font_options_destroy(options);
-  return Question{bold, pixelSize, hash};
+  return Question{bold, pixelSize, cairo_font_options_hash(fontOptionsOf(cr).get())};
 }
 
 // Fontconfig's answer, asked as cairo asks it: the pattern, fontconfig's
@@ -533,14 +540,7 @@ Pattern askFontconfig(cairo_t* cr, const Question& q) {
   FcPatternAddInteger(pattern.get(), FC_WEIGHT, q.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_MEDIUM);
   FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, q.pixelSize);
   if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) return nullptr;
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_t* own = cairo_font_options_create();
-  cairo_surface_get_font_options(cairo_get_target(cr), options);
-  cairo_get_font_options(cr, own);
-  cairo_font_options_merge(options, own);
-  cairo_ft_font_options_substitute(options, pattern.get());
-  cairo_font_options_destroy(own);
-  cairo_font_options_destroy(options);
+  cairo_ft_font_options_substitute(fontOptionsOf(cr).get(), pattern.get());
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
   return Pattern(FcFontMatch(nullptr, pattern.get(), &result));

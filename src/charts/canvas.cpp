@@ -96,9 +96,10 @@ void pngRowOf(const unsigned char* source, int width, unsigned char* row) {
 
 // The deflate level, measured on a month's chart (6.5 MB of rows): libdeflate
 // at level 5 writes 235,144 bytes in 9.8 ms, where zlib at level 4 took
-// 19 ms for 242,099 (levels 2 to 4 are no faster and larger, 6 is 1.2 ms
-// slower and 0.6 % smaller, 8 and above take three times as long).  No row
-// filter: sub, up, average and Paeth each made the file 14 to 57 % larger.
+// 19 ms for 242,099.  Levels 2 to 4 save half a millisecond for 3 % more
+// bytes, 6 takes 1.3 ms more for 0.6 % fewer, 7 to 9 take 1.4 to 4.4 times
+// as long.  No row filter: sub, up, average and Paeth make the file 14, 41,
+// 53 and 23 % larger.
 constexpr int kDeflateLevel = 5;
 
 // The image surface as an 8-bit RGB PNG: the rows are laid out in place in

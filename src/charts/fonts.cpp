@@ -186,9 +186,29 @@ void addStrings(std::set<std::string>& paths, FcStrList* list) {
   FcStrListDone(list);
 }
 
+// Where fontconfig looks for a configuration file named without a folder:
+// FONTCONFIG_PATH's folders and that of its main file.
+std::vector<std::string> configurationFolders() {
+  std::vector<std::string> folders;
+  if (const char* path = std::getenv("FONTCONFIG_PATH")) {
+    const std::string list = path;
+    for (std::size_t at = 0; at <= list.size();) {
+      const std::size_t colon = std::min(list.find(':', at), list.size());
+      if (colon > at) folders.push_back(list.substr(at, colon - at));
+      at = colon + 1;
+    }
+  }
+  if (FcChar8* main = FcConfigGetFilename(nullptr, nullptr)) {
+    folders.push_back(folderOf(reinterpret_cast<const char*>(main)));
+    FcStrFree(main);
+  }
+  return folders;
+}
+
 // The files a configuration file includes, whether they are there or not,
 // each where fontconfig may look for it: so that one added later is seen.
-void addIncludes(std::set<std::string>& paths, const std::string& file) {
+void addIncludes(std::set<std::string>& paths, const std::string& file,
+                 const std::vector<std::string>& folders) {
   struct stat s {};
   if (::stat(file.c_str(), &s) != 0 || !S_ISREG(s.st_mode) || s.st_size > (1 << 20)) return;
   std::FILE* in = std::fopen(file.c_str(), "rb");
@@ -217,6 +237,7 @@ void addIncludes(std::set<std::string>& paths, const std::string& file) {
         paths.insert(userConfigFolder() + "/" + name);
       }
       paths.insert(folderOf(file) + "/" + name);
+      for (const std::string& folder : folders) paths.insert(folder + "/" + name);
     }
   }
 }
@@ -227,10 +248,11 @@ std::set<std::string> configurationPaths() {
   std::set<std::string> loaded;
   addStrings(loaded, FcConfigGetConfigFiles(nullptr));
   addStrings(loaded, FcConfigGetConfigDirs(nullptr));
+  const std::vector<std::string> folders = configurationFolders();
   for (const std::string& path : loaded) {
     paths.insert(path);
     paths.insert(folderOf(path));
-    addIncludes(paths, path);
+    addIncludes(paths, path, folders);
   }
   addStrings(paths, FcConfigGetFontDirs(nullptr));
   if (const std::string user = userConfigFolder(); !user.empty()) {

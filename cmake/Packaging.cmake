@@ -3,9 +3,9 @@
 include(GNUInstallDirs)
 
 install(TARGETS galilean RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The front end modules, where the executable looks for them.
-if(GALILEAN_FRONTEND_MODULES)
-  install(TARGETS ${GALILEAN_FRONTEND_MODULES} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/galilean)
+# The modules (the front ends, the picture writer), where the executable looks for them.
+if(GALILEAN_MODULES)
+  install(TARGETS ${GALILEAN_MODULES} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/galilean)
 endif()
 
 # The manual page and the changelog go in compressed, as Debian's policy asks.

@@ -18,9 +18,9 @@
 
 #include "almanac/theories.h"
 #include "civil/civil_time.h"
-#include "cli/frontend_modules.h"
 #include "cli/interactive_settings.h"
 #include "cli/kit.h"
+#include "cli/modules.h"
 #include "console/console.h"
 #include "flow/program.h"
 #include "platform/dumps/dumps.h"
@@ -297,9 +297,10 @@ void runProgramOn(console::Console& console, const Settings& settings, RunEnd& e
   }
 }
 
-// After the run: the printer flushed, the end recorded, the dumps written.
+// After the run: the printer flushed, the end recorded, the dumps written
+// (the screenshot by the picture writer, open when there is one to write).
 void finishRun(console::Console& console, platform::TraceWriter& trace, const Settings& settings,
-               RunEnd& end) {
+               const pictures::PicturesModule* pictures, RunEnd& end) {
   // Whatever the printer still holds goes out before the end is recorded,
   // so that a late failure shows on the last screen too.
   if (end.status != kExitPrinterFailure) {
@@ -331,8 +332,8 @@ void finishRun(console::Console& console, platform::TraceWriter& trace, const Se
       !platform::writeScreenText(*settings.screenText, console.video(), error)) {
     dumpFailed("--screen-text");
   }
-  if (settings.screenshot &&
-      !platform::writeScreenshot(*settings.screenshot, console.video(), error)) {
+  if (settings.screenshot && pictures != nullptr &&
+      !pictures->writeScreenshot(*settings.screenshot, console.video(), error)) {
     dumpFailed("--screenshot");
   }
 }
@@ -372,6 +373,17 @@ int runInteractive(const Settings& settings) {
   std::vector<platform::ScriptItem> script = scriptOf(settings);
   const bool scripted = settings.keys || settings.keysFile;
   checkDumpPaths(settings);
+  // The screenshot's writer is a module: a missing one is said before the run,
+  // as a missing front end is, not after it.
+  const pictures::PicturesModule* pictures = nullptr;
+  if (settings.screenshot) {
+    std::string error;
+    pictures = loadPicturesModule(error);
+    if (pictures == nullptr) {
+      std::cerr << kCommand << ": --screenshot: " << error << '\n';
+      return kExitBadCommandLine;
+    }
+  }
   // From here on Ctrl-C, SIGTERM and SIGHUP end a run as its end does, with
   // the dumps of the screen it reached (the terminal front end installs its
   // own handlers, which do the same).  Before, nothing is made that a signal
@@ -406,7 +418,7 @@ int runInteractive(const Settings& settings) {
     console.setInputObserver(
         [&trace, &console](console::InputPoint point) { trace.snapshot(console, point); });
     runProgramOn(console, settings, end);
-    finishRun(console, trace, settings, end);
+    finishRun(console, trace, settings, pictures, end);
   }
   return endStatus(end, printer, frontend);
 }

@@ -11,6 +11,7 @@
 #include "charts/charts.h"
 #include "civil/civil_time.h"
 #include "cli/kit.h"
+#include "cli/modules.h"
 #include "cli/observer_options.h"
 #include "modern/modern_theory.h"
 #include "observer/night.h"
@@ -122,6 +123,15 @@ PictureFile pictureFileOf(const PictureOptions& o, const std::string& defaultSte
     return {defaultStem + "." + extensionOf(format), format};
   }
   return {o.output, formatOf(o.output, o.format)};
+}
+
+// The picture writer, opened once the command line is checked; null with
+// its message on standard error when it is missing, as for a front end.
+const pictures::PicturesModule* picturesModule() {
+  std::string error;
+  const pictures::PicturesModule* module = loadPicturesModule(error);
+  if (module == nullptr) std::cerr << "galilean: " << error << '\n';
+  return module;
 }
 
 // The picture is drawn into memory first (a few megabytes at most), so that
@@ -324,7 +334,10 @@ int runChart(const PictureOptions& o) {
   const auto theory = theoryCovering(
       o, request.start, civil::instantOf(span.startUtc + std::int64_t{span.days} * kSecondsPerDay),
       "the chart's span");
-  return writePicture(file, [&](std::ostream& out) { charts::renderChart(*theory, request, out); });
+  const pictures::PicturesModule* pictures = picturesModule();
+  if (pictures == nullptr) return kExitBadCommandLine;
+  return writePicture(file,
+                      [&](std::ostream& out) { pictures->renderChart(*theory, request, out); });
 }
 
 int runView(const PictureOptions& o) {
@@ -342,8 +355,6 @@ int runView(const PictureOptions& o) {
   const PictureFile file = pictureFileOf(o, "view");
   request.format = file.format;
   const auto theory = theoryCovering(o, request.instant, request.instant, "the instant");
-  request.jupiterRadiusArcsec =
-      charts::apparentEquatorialRadiusArcsec(theory->jupiterDistanceAU(request.instant));
   // North is the sky's: the planet turned by its pole's position angle (the
   // geometry of the Earth and Jupiter, whichever theory gives the moons).
   if (const modern::ModernTheory modern; modern.covers(request.instant))
@@ -353,7 +364,12 @@ int runView(const PictureOptions& o) {
         request.orientation == charts::Orientation::kSky)
       request.note = "From the southern hemisphere the naked eye sees it south up, east right";
   }
-  return writePicture(file, [&](std::ostream& out) { charts::renderView(*theory, request, out); });
+  const pictures::PicturesModule* pictures = picturesModule();
+  if (pictures == nullptr) return kExitBadCommandLine;
+  request.jupiterRadiusArcsec =
+      pictures->apparentEquatorialRadiusArcsec(theory->jupiterDistanceAU(request.instant));
+  return writePicture(file,
+                      [&](std::ostream& out) { pictures->renderView(*theory, request, out); });
 }
 
 // The options both commands share, after the one that says when.

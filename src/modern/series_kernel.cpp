@@ -135,7 +135,9 @@ __attribute__((target("avx2,fma"))) SeriesSum sumAvx2(const SeriesFields& f, dou
 // deliberately undefined start values for uninitialised variables.)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 template <SeriesWant want>
 __attribute__((target("avx512f"))) SeriesSum sumAvx512(const SeriesFields& f, double t) {
   const __m512d vt = _mm512_set1_pd(t);
@@ -324,7 +326,9 @@ __attribute__((target("avx2,fma"))) WaveSums wavesAvx2(const WaveFields& f, doub
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 __attribute__((target("avx512f,avx2,fma"))) WaveSums wavesAvx512(const WaveFields& f, double t) {
   const __m512d vt = _mm512_set1_pd(t);
   const __m512d twoOverPi = _mm512_set1_pd(kTwoOverPi), rounder = _mm512_set1_pd(kRounder);

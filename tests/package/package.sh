@@ -2,7 +2,8 @@
 # Builds the Debian package from the sources (a Release build of its own),
 # unpacks it into a temporary root and runs the unpacked program: its
 # version, an event table, a headless run of the interactive program, the
-# terminal front end's module found. Checks
+# terminal front end's module found, a chart and a screenshot drawn by the
+# picture writer's module. Checks
 # the package's metadata, the desktop entry, and lintian where it is installed.
 # Usage: package.sh SOURCE_DIR
 set -euo pipefail
@@ -37,9 +38,12 @@ for f in usr/bin/galilean usr/share/man/man1/galilean.1.gz usr/share/application
   [ -e "$root/$f" ] || fail "$f is not in the package"
 done
 
-# The front end modules, where the unpacked program finds them; the
-# executable itself links neither SDL2 nor ncurses.
+# The modules, where the unpacked program finds them; the executable itself
+# links none of SDL2, ncurses, cairo and libpng.
 have() { pkg-config --exists "$1" 2>/dev/null; }
+[ -n "$(find "$root/usr/lib" -name galilean-pictures.so 2>/dev/null)" ] ||
+  fail "the picture writer's module is not in the package"
+grep -q 'libcairo2' <<<"$info" || fail "the package does not depend on cairo for its pictures: $info"
 for pair in window:sdl2 terminal:ncursesw; do
   have "${pair#*:}" || continue
   [ -n "$(find "$root/usr/lib" -name "galilean-${pair%:*}.so" 2>/dev/null)" ] ||
@@ -49,6 +53,7 @@ done
 exe=$root/usr/bin/galilean
 cd "$work"
 if ldd "$exe" | grep -Eiq 'libSDL2|libncurses'; then fail "the executable links SDL2 or ncurses"; fi
+if ldd "$exe" | grep -Eiq 'libcairo|libpng'; then fail "the executable links cairo or libpng"; fi
 if have sdl2; then
   grep -q 'libsdl2' <<<"$info" || fail "the package does not depend on SDL2 for its window: $info"
 fi
@@ -67,6 +72,14 @@ status=0
 "$exe" --keys 'C\rS\r2000,1,1\r12,0\r10\r1,0,0\r{3}T@\r\r' --screen-text screen.txt || status=$?
 [ "$status" -eq 0 ] || fail "headless run ended with status $status"
 grep -q 'Good observing!' screen.txt || fail "the headless run did not reach the exit screen"
+
+"$exe" chart --from 2016-01-01 --days 2 --tz UTC --output chart.png 2>/dev/null ||
+  fail "the unpacked program drew no chart"
+"$exe" --keys 'C\rS\r2000,1,1\r12,0\r10\r1,0,0\r{3}T@\r\r' --screenshot screen.png ||
+  fail "the unpacked program wrote no screenshot"
+for picture in chart.png screen.png; do
+  [ "$(head -c 4 "$picture" | tail -c 3)" = PNG ] || fail "$picture is not a PNG"
+done
 
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root/usr/share/applications/galilean.desktop" 2>&1 | grep -v 'hint:' |

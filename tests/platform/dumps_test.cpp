@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "platform/headless/headless.h"
-#include "platform/image/png.h"
+#include "platform/png/png.h"
 #include "platform/text/codepage.h"
 #include "support/png_read.h"
 #include "support/run_galilean.h"

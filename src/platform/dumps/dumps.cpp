@@ -1,7 +1,5 @@
 #include "platform/dumps/dumps.h"
 
-#include "platform/image/png.h"
-#include "platform/image/renderer.h"
 #include "platform/text/codepage.h"
 
 namespace galilean::platform {
@@ -116,10 +114,6 @@ bool writeScreenText(const std::string& path, const VideoState& video, std::stri
   if (!file.open(path, error)) return false;
   file.write(screenText(video));
   return file.commit(error);
-}
-
-bool writeScreenshot(const std::string& path, const VideoState& video, std::string& error) {
-  return writePng(path, render(video), error);
 }
 
 }  // namespace galilean::platform

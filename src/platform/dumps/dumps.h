@@ -1,5 +1,7 @@
 // Dumps of the screen for scripted runs: the trace of snapshots at every input
-// point, the last screen as text, the last screen as a PNG.
+// point, the last screen as text.  The last screen as a PNG is the picture
+// writer's (platform/png/png.h), which the executable opens only when it
+// writes one.
 #pragma once
 
 #include <cstdint>
@@ -65,8 +67,7 @@ class TraceWriter {
 // The line that ends a trace stopped by its limit.
 std::string traceCutLine(std::uint64_t limitBytes);
 
-// The last screen as text (--screen-text) and as a PNG (--screenshot).
+// The last screen as text (--screen-text).
 bool writeScreenText(const std::string& path, const console::VideoState& video, std::string& error);
-bool writeScreenshot(const std::string& path, const console::VideoState& video, std::string& error);
 
 }  // namespace galilean::platform

@@ -1,4 +1,4 @@
-#include "platform/image/png.h"
+#include "platform/png/png.h"
 
 #include <png.h>
 

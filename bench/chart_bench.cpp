@@ -1,9 +1,17 @@
 // A month's chart with each theory, sampled and drawn into memory in each
-// format (the PNG at 150 dots per inch on A4), and one view.
+// format (the PNG at 150 dots per inch on A4), one view, and the whole
+// process of a view as SVG with and without the pictures' font cache.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "charts/charts.h"
 #include "classic/classic_theory.h"
@@ -67,5 +75,58 @@ void BM_View(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_View)->Unit(benchmark::kMillisecond);
+
+// `galilean view --format svg` as a process, its settings folder empty.
+// Argument: 0 without the font cache (its folder cannot be made: fontconfig
+// reads its configuration on every run), 1 with the cache filled by a first
+// run.
+void BM_ViewAsSvgProcess(benchmark::State& state) {
+  char folder[] = "/tmp/galilean-bench-XXXXXX";
+  if (::mkdtemp(folder) == nullptr) {
+    state.SkipWithError("no scratch folder");
+    return;
+  }
+  const std::filesystem::path dir = folder;
+  std::ofstream(dir / "not-a-folder").put('\n');
+  const std::string cache =
+      state.range(0) == 1 ? (dir / "cache").string() : (dir / "not-a-folder").string();
+  std::vector<std::string> env = {"XDG_CACHE_HOME=" + cache,
+                                  "XDG_CONFIG_HOME=" + (dir / "config").string()};
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("XDG_CACHE_HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0) {
+      env.push_back(entry);
+    }
+  }
+  std::vector<std::string> args = {GALILEAN_BINARY, "view", "--at",     "2027-01-01T00:00Z",
+                                   "--format",      "svg",  "--output", "/dev/null"};
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const auto run = [&] {
+    pid_t pid = 0;
+    int status = -1;
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0 ||
+        ::waitpid(pid, &status, 0) != pid || status != 0) {
+      state.SkipWithError("galilean view failed");
+      return false;
+    }
+    return true;
+  };
+  if (run()) {
+    for (auto _ : state) {
+      if (!run()) break;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ViewAsSvgProcess)
+    ->ArgName("cache")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,13 +2,18 @@
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
+#include <libdeflate.h>
 #include <png.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "charts/fonts.h"
 
 namespace galilean::charts::detail {
 
@@ -68,24 +73,74 @@ void flushNothing(png_structp) {}
 [[noreturn]] void pngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void pngWarning(png_structp, png_const_charp) {}
 
-// The image surface (RGB24: one 32-bit word a pixel, x R G B from the high
-// byte down) as an 8-bit RGB PNG, with the settings measured best for these
-// pictures (white paper, thin antialiased lines and text) on a month's
-// chart: no row filter gave the smallest file at every deflate level (sub,
-// up, average, Paeth and libpng's default of trying them all, 14 to 57 %
-// larger); at level 4 the file is 18 % smaller than libpng's default at
-// level 6, and 1.5 % larger than level 6 without a filter, which made the
-// whole chart 13 ms slower.
+// One row of the image surface (RGB24: one 32-bit word a pixel, x R G B
+// from the high byte down) as a PNG row without a filter: the filter's type
+// byte, then R G B a pixel.  `row` has room for 3 * width + 2 bytes: each
+// pixel is stored as four bytes, the fourth overwritten by the next.
+void pngRowOf(const unsigned char* source, int width, unsigned char* row) {
+  row[0] = 0;  // no filter
+  unsigned char* at = row + 1;
+  for (int x = 0; x < width; ++x, at += 3) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, source + 4 * static_cast<std::ptrdiff_t>(x), 4);
+    if constexpr (std::endian::native == std::endian::little) {
+      const std::uint32_t rgb = __builtin_bswap32(pixel << 8);  // R G B 0 in memory
+      std::memcpy(at, &rgb, 4);
+    } else {
+      at[0] = static_cast<unsigned char>(pixel >> 16);
+      at[1] = static_cast<unsigned char>(pixel >> 8);
+      at[2] = static_cast<unsigned char>(pixel);
+    }
+  }
+}
+
+// The deflate level, measured on a month's chart (6.5 MB of rows): libdeflate
+// at level 5 writes 235,144 bytes in 9.8 ms, where zlib at level 4 took
+// 19 ms for 242,099.  Levels 2 to 4 save half a millisecond for 3 % more
+// bytes, 6 takes 1.3 ms more for 0.6 % fewer, 7 to 9 take 1.4 to 4.4 times
+// as long.  No row filter: sub, up, average and Paeth make the file 14, 41,
+// 53 and 23 % larger.
+constexpr int kDeflateLevel = 5;
+
+// The image surface as an 8-bit RGB PNG: the rows are laid out in place in
+// the surface's own buffer (each PNG row, 3 * width + 1 bytes, begins no
+// later than its pixels, 4 * width bytes a row, so no pixel is overwritten
+// before it is read), compressed at once by libdeflate into one IDAT chunk,
+// and framed by libpng.  The surface's pixels are gone afterwards.
 bool writePngOf(cairo_surface_t* surface, std::ostream& out) {
   const int width = cairo_image_surface_get_width(surface);
   const int height = cairo_image_surface_get_height(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
   if (data == nullptr || width <= 0 || height <= 0) return false;
+  const std::size_t rowBytes = 3 * static_cast<std::size_t>(width) + 1;
+  std::vector<unsigned char> row(rowBytes + 1);
+  for (int y = 0; y < height; ++y) {
+    pngRowOf(data + static_cast<std::ptrdiff_t>(y) * stride, width, row.data());
+    std::memmove(data + static_cast<std::size_t>(y) * rowBytes, row.data(), rowBytes);
+  }
+  const std::size_t rawBytes = rowBytes * static_cast<std::size_t>(height);
+
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(kDeflateLevel);
+  if (compressor == nullptr) return false;
+  // A picture on white paper compresses to a few percent of its rows: try a
+  // quarter of them first, and the worst case only when that is too little.
+  std::vector<unsigned char> compressed(rawBytes / 4 + 1024);
+  std::size_t compressedBytes =
+      libdeflate_zlib_compress(compressor, data, rawBytes, compressed.data(), compressed.size());
+  if (compressedBytes == 0) {
+    compressed.resize(libdeflate_zlib_compress_bound(compressor, rawBytes));
+    compressedBytes =
+        libdeflate_zlib_compress(compressor, data, rawBytes, compressed.data(), compressed.size());
+  }
+  libdeflate_free_compressor(compressor);
+  // A chunk holds at most 2^31 - 1 bytes.
+  constexpr std::size_t kMaxChunkBytes = 0x7FFFFFFF;
+  if (compressedBytes == 0) return false;
+
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
-  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return false;
@@ -94,21 +149,12 @@ bool writePngOf(cairo_surface_t* surface, std::ostream& out) {
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 4);
   png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    const unsigned char* source = data + static_cast<std::ptrdiff_t>(y) * stride;
-    for (int x = 0; x < width; ++x) {
-      std::uint32_t pixel;
-      std::memcpy(&pixel, source + 4 * x, 4);
-      row[3 * static_cast<std::size_t>(x)] = static_cast<png_byte>(pixel >> 16);
-      row[3 * static_cast<std::size_t>(x) + 1] = static_cast<png_byte>(pixel >> 8);
-      row[3 * static_cast<std::size_t>(x) + 2] = static_cast<png_byte>(pixel);
-    }
-    png_write_row(png, row.data());
+  for (std::size_t at = 0; at < compressedBytes; at += kMaxChunkBytes) {
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), compressed.data() + at,
+                    std::min(kMaxChunkBytes, compressedBytes - at));
   }
-  png_write_end(png, nullptr);
+  png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
   png_destroy_write_struct(&png, &info);
   return static_cast<bool>(out);
 }
@@ -191,13 +237,29 @@ void Canvas::finish() {
   }
 }
 
+namespace {
+
+// The weight setFont() asked for, until text is measured or drawn: the face
+// is chosen then, at the transformation in force, as cairo's toy font is.
+const cairo_user_data_key_t kPendingWeight{};
+int kNormal = 0, kBold = 1;
+
+void useFont(cairo_t* cr) {
+  void* pending = cairo_get_user_data(cr, &kPendingWeight);
+  if (pending == nullptr) return;
+  cairo_set_font_face(cr, sansSerifFace(cr, pending == &kBold));
+  cairo_set_user_data(cr, &kPendingWeight, nullptr, nullptr);
+}
+
+}  // namespace
+
 void setFont(cairo_t* cr, double size, bool bold) {
-  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
+  cairo_set_user_data(cr, &kPendingWeight, bold ? &kBold : &kNormal, nullptr);
 }
 
 double textWidth(cairo_t* cr, const std::string& text) {
+  useFont(cr);
   cairo_text_extents_t extents;
   cairo_text_extents(cr, text.c_str(), &extents);
   return extents.x_advance;
@@ -209,6 +271,7 @@ void showText(cairo_t* cr, double x, double y, const std::string& text, Align al
     const double width = textWidth(cr, text);
     left = align == Align::kCentre ? x - width / 2 : x - width;
   }
+  useFont(cr);
   cairo_move_to(cr, left, y);
   cairo_show_text(cr, text.c_str());
   cairo_new_path(cr);

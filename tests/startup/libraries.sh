@@ -2,9 +2,10 @@
 # What each run loads: the runs that draw nothing (the observer's tables,
 # the settings, the version and the help, the interactive program without a
 # screenshot) map none of the picture writer's libraries (cairo, pixman,
-# libpng, fontconfig, freetype, X11 and xcb) nor the module itself; a chart,
-# a view and a screenshot do.  The dynamic loader's own record of the files
-# it opens (LD_DEBUG=files) is the evidence, needed and dlopened alike.
+# libpng, libdeflate, fontconfig, freetype, X11 and xcb) nor the module
+# itself; a chart, a view and a screenshot do.  The dynamic loader's own
+# record of the files it opens (LD_DEBUG=files) is the evidence, needed and
+# dlopened alike.
 # Usage: libraries.sh GALILEAN
 set -uo pipefail
 exe=$(realpath "$1")
@@ -13,8 +14,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-export XDG_CONFIG_HOME=$work/config
-drawing='lib(cairo|pixman|png|fontconfig|freetype|X11|xcb|Xrender|Xext)[^ ]*\.so|galilean-pictures\.so'
+export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
+drawing='lib(cairo|pixman|png|deflate|fontconfig|freetype|X11|xcb|Xrender|Xext)[^ ]*\.so|galilean-pictures\.so'
 
 # The files the loader opened for one run of the program with ARGUMENTS, in
 # $files.

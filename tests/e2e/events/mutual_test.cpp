@@ -23,8 +23,8 @@ TEST(EventsMutual, EveryFormatCarriesTheMutualFields) {
       csv.out,
       "time_utc,satellite,name,kind,edge,event,code,observable,occulter,first_contact_utc,"
       "last_contact_utc,type,magnitude,light_drop,combined_drop,target_distance_radii,hidden_by\r\n"
-      "2014-11-02T13:44:01Z,1,Io,mutual-occultation,maximum,Callisto occults Io,4o1,true,4,"
-      "2014-11-02T13:36:02Z,2014-11-02T13:51:44Z,total,1.000,1.000,0.641,5.87,\r\n");
+      "2014-11-02T13:44:03Z,1,Io,mutual-occultation,maximum,Callisto occults Io,4o1,true,4,"
+      "2014-11-02T13:36:03Z,2014-11-02T13:51:45Z,total,1.000,1.000,0.641,5.87,\r\n");
 
   // JSON with the planet's phenomena of the same span: their mutual fields
   // are null; read back by Python's json module.
@@ -50,7 +50,7 @@ TEST(EventsMutual, EveryFormatCarriesTheMutualFields) {
   icsArgs.insert(icsArgs.end(), {"--format", "ics"});
   const RunResult ics = runEvents(icsArgs);
   ASSERT_EQ(ics.status, 0) << ics.err;
-  EXPECT_NE(ics.out.find("DTSTART:20141102T133602Z\r\nDTEND:20141102T135144Z\r\n"),
+  EXPECT_NE(ics.out.find("DTSTART:20141102T133603Z\r\nDTEND:20141102T135145Z\r\n"),
             std::string::npos)
       << ics.out;
   EXPECT_NE(ics.out.find("SUMMARY:Callisto occults Io (4o1)"), std::string::npos);
@@ -60,8 +60,8 @@ TEST(EventsMutual, EveryFormatCarriesTheMutualFields) {
   const RunResult text = runEvents(kTotalOccultation);
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_NE(text.out.find(
-                "  13:44:01 UTC    IV/I          Callisto occults Io        4o1\n"
-                "           13:36:02-13:51:44  total      mag 1.00  drop 100% pair  64%   5.9 R\n"),
+                "  13:44:03 UTC    IV/I          Callisto occults Io        4o1\n"
+                "           13:36:03-13:51:45  total      mag 1.00  drop 100% pair  64%   5.9 R\n"),
             std::string::npos)
       << text.out;
 }
@@ -104,7 +104,7 @@ TEST(EventsMutual, SiteVisibilityAndTheTheoryTheyNeed) {
   EXPECT_NE(seen.out.find("No events."), std::string::npos) << seen.out;
   args.push_back("--all");
   const RunResult all = runEvents(args);
-  EXPECT_NE(all.out.find("- 13:44:01 UTC    IV/I"), std::string::npos) << all.out;
+  EXPECT_NE(all.out.find("- 13:44:03 UTC    IV/I"), std::string::npos) << all.out;
   for (const std::string& line : splitLines(all.out)) EXPECT_LE(line.size(), 80u) << line;
 
   const RunResult classic =

@@ -131,60 +131,63 @@ __attribute__((target("avx2,fma"))) SeriesSum sumAvx2(const SeriesFields& f, dou
   return addLanes(cosLanes, sinLanes);
 }
 
-// Eight terms a lane, the same steps.  (GCC 12 takes the intrinsics'
-// deliberately undefined start values for uninitialised variables.)
+// Eight angles: the kernels, quadrant and signs as in kernelsAvx2.  (GCC 12
+// takes the intrinsics' deliberately undefined start values for
+// uninitialised variables.)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
+struct SinCos8 {
+  __m512d sine, cosine;
+};
+
+__attribute__((target("avx512f"))) inline SinCos8 sinCosAvx512(__m512d x) {
+  const __m512i one = _mm512_set1_epi64(1), two = _mm512_set1_epi64(2);
+  const __m512d shifted =
+      _mm512_add_pd(_mm512_mul_pd(x, _mm512_set1_pd(kTwoOverPi)), _mm512_set1_pd(kRounder));
+  const __m512d n = _mm512_sub_pd(shifted, _mm512_set1_pd(kRounder));
+  __m512d r = _mm512_sub_pd(x, _mm512_mul_pd(n, _mm512_set1_pd(kPiOver2Part1)));
+  r = _mm512_sub_pd(r, _mm512_mul_pd(n, _mm512_set1_pd(kPiOver2Part2)));
+  r = _mm512_sub_pd(r, _mm512_mul_pd(n, _mm512_set1_pd(kPiOver2Part3)));
+  const __m512d z = _mm512_mul_pd(r, r);
+  __m512d ps = _mm512_fmadd_pd(z, _mm512_set1_pd(kS6), _mm512_set1_pd(kS5));
+  ps = _mm512_fmadd_pd(z, ps, _mm512_set1_pd(kS4));
+  ps = _mm512_fmadd_pd(z, ps, _mm512_set1_pd(kS3));
+  ps = _mm512_fmadd_pd(z, ps, _mm512_set1_pd(kS2));
+  ps = _mm512_fmadd_pd(z, ps, _mm512_set1_pd(kS1));
+  const __m512d s = _mm512_fmadd_pd(_mm512_mul_pd(r, z), ps, r);
+  __m512d pc = _mm512_fmadd_pd(z, _mm512_set1_pd(kC6), _mm512_set1_pd(kC5));
+  pc = _mm512_fmadd_pd(z, pc, _mm512_set1_pd(kC4));
+  pc = _mm512_fmadd_pd(z, pc, _mm512_set1_pd(kC3));
+  pc = _mm512_fmadd_pd(z, pc, _mm512_set1_pd(kC2));
+  pc = _mm512_fmadd_pd(z, pc, _mm512_set1_pd(kC1));
+  const __m512d c = _mm512_fmadd_pd(_mm512_mul_pd(z, z), pc,
+                                    _mm512_fnmadd_pd(_mm512_set1_pd(0.5), z, _mm512_set1_pd(1)));
+  const __m512i q = _mm512_castpd_si512(shifted);
+  const __mmask8 odd = _mm512_test_epi64_mask(q, one);
+  const __m512i sinSign = _mm512_slli_epi64(_mm512_and_si512(q, two), 62);
+  const __m512i cosSign = _mm512_slli_epi64(_mm512_and_si512(_mm512_add_epi64(q, one), two), 62);
+  return {_mm512_castsi512_pd(
+              _mm512_xor_si512(_mm512_castpd_si512(_mm512_mask_blend_pd(odd, s, c)), sinSign)),
+          _mm512_castsi512_pd(
+              _mm512_xor_si512(_mm512_castpd_si512(_mm512_mask_blend_pd(odd, c, s)), cosSign))};
+}
+
+// Eight terms a lane, the same steps.
 template <SeriesWant want>
 __attribute__((target("avx512f"))) SeriesSum sumAvx512(const SeriesFields& f, double t) {
   const __m512d vt = _mm512_set1_pd(t);
-  const __m512d twoOverPi = _mm512_set1_pd(kTwoOverPi), rounder = _mm512_set1_pd(kRounder);
-  const __m512d p1 = _mm512_set1_pd(kPiOver2Part1), p2 = _mm512_set1_pd(kPiOver2Part2),
-                p3 = _mm512_set1_pd(kPiOver2Part3);
-  const __m512i one = _mm512_set1_epi64(1), two = _mm512_set1_epi64(2);
   __m512d cosAcc = _mm512_setzero_pd(), sinAcc = _mm512_setzero_pd();
   const std::size_t size = f.amplitude.size();
   for (std::size_t i = 0; i < size; i += 8) {
     const __m512d x = _mm512_add_pd(_mm512_loadu_pd(&f.phase[i]),
                                     _mm512_mul_pd(_mm512_loadu_pd(&f.frequency[i]), vt));
-    const __m512d shifted = _mm512_add_pd(_mm512_mul_pd(x, twoOverPi), rounder);
-    const __m512d n = _mm512_sub_pd(shifted, rounder);
-    __m512d r = _mm512_sub_pd(x, _mm512_mul_pd(n, p1));
-    r = _mm512_sub_pd(r, _mm512_mul_pd(n, p2));
-    r = _mm512_sub_pd(r, _mm512_mul_pd(n, p3));
-    const __m512d z = _mm512_mul_pd(r, r);
-    __m512d ps = _mm512_fmadd_pd(z, _mm512_set1_pd(kS6), _mm512_set1_pd(kS5));
-    ps = _mm512_fmadd_pd(z, ps, _mm512_set1_pd(kS4));
-    ps = _mm512_fmadd_pd(z, ps, _mm512_set1_pd(kS3));
-    ps = _mm512_fmadd_pd(z, ps, _mm512_set1_pd(kS2));
-    ps = _mm512_fmadd_pd(z, ps, _mm512_set1_pd(kS1));
-    const __m512d s = _mm512_fmadd_pd(_mm512_mul_pd(r, z), ps, r);
-    __m512d pc = _mm512_fmadd_pd(z, _mm512_set1_pd(kC6), _mm512_set1_pd(kC5));
-    pc = _mm512_fmadd_pd(z, pc, _mm512_set1_pd(kC4));
-    pc = _mm512_fmadd_pd(z, pc, _mm512_set1_pd(kC3));
-    pc = _mm512_fmadd_pd(z, pc, _mm512_set1_pd(kC2));
-    pc = _mm512_fmadd_pd(z, pc, _mm512_set1_pd(kC1));
-    const __m512d c = _mm512_fmadd_pd(_mm512_mul_pd(z, z), pc,
-                                      _mm512_fnmadd_pd(_mm512_set1_pd(0.5), z, _mm512_set1_pd(1)));
-    const __m512i q = _mm512_castpd_si512(shifted);
-    const __mmask8 odd = _mm512_test_epi64_mask(q, one);
+    const SinCos8 sc = sinCosAvx512(x);
     const __m512d amplitude = _mm512_loadu_pd(&f.amplitude[i]);
-    if constexpr (want != SeriesWant::Cos) {
-      const __m512i sinSign = _mm512_slli_epi64(_mm512_and_si512(q, two), 62);
-      const __m512d sine = _mm512_castsi512_pd(
-          _mm512_xor_si512(_mm512_castpd_si512(_mm512_mask_blend_pd(odd, s, c)), sinSign));
-      sinAcc = _mm512_fmadd_pd(amplitude, sine, sinAcc);
-    }
-    if constexpr (want != SeriesWant::Sin) {
-      const __m512i cosSign =
-          _mm512_slli_epi64(_mm512_and_si512(_mm512_add_epi64(q, one), two), 62);
-      const __m512d cosine = _mm512_castsi512_pd(
-          _mm512_xor_si512(_mm512_castpd_si512(_mm512_mask_blend_pd(odd, c, s)), cosSign));
-      cosAcc = _mm512_fmadd_pd(amplitude, cosine, cosAcc);
-    }
+    if constexpr (want != SeriesWant::Cos) sinAcc = _mm512_fmadd_pd(amplitude, sc.sine, sinAcc);
+    if constexpr (want != SeriesWant::Sin) cosAcc = _mm512_fmadd_pd(amplitude, sc.cosine, cosAcc);
   }
   double cosLanes[8], sinLanes[8];
   _mm512_storeu_pd(cosLanes, cosAcc);
@@ -331,46 +334,16 @@ __attribute__((target("avx2,fma"))) WaveSums wavesAvx2(const WaveFields& f, doub
 #endif
 __attribute__((target("avx512f,avx2,fma"))) WaveSums wavesAvx512(const WaveFields& f, double t) {
   const __m512d vt = _mm512_set1_pd(t);
-  const __m512d twoOverPi = _mm512_set1_pd(kTwoOverPi), rounder = _mm512_set1_pd(kRounder);
-  const __m512d p1 = _mm512_set1_pd(kPiOver2Part1), p2 = _mm512_set1_pd(kPiOver2Part2),
-                p3 = _mm512_set1_pd(kPiOver2Part3);
-  const __m512i one = _mm512_set1_epi64(1), two = _mm512_set1_epi64(2);
   __m512d acc[kWaveSums];
   for (auto& a : acc) a = _mm512_setzero_pd();
   const std::size_t size = f.phase.size();
   for (std::size_t i = 0; i < size; i += 8) {
     const __m512d x = _mm512_add_pd(_mm512_loadu_pd(&f.phase[i]),
                                     _mm512_mul_pd(_mm512_loadu_pd(&f.frequency[i]), vt));
-    const __m512d shifted = _mm512_add_pd(_mm512_mul_pd(x, twoOverPi), rounder);
-    const __m512d n = _mm512_sub_pd(shifted, rounder);
-    __m512d r = _mm512_sub_pd(x, _mm512_mul_pd(n, p1));
-    r = _mm512_sub_pd(r, _mm512_mul_pd(n, p2));
-    r = _mm512_sub_pd(r, _mm512_mul_pd(n, p3));
-    const __m512d z = _mm512_mul_pd(r, r);
-    __m512d ps = _mm512_fmadd_pd(z, _mm512_set1_pd(kS6), _mm512_set1_pd(kS5));
-    ps = _mm512_fmadd_pd(z, ps, _mm512_set1_pd(kS4));
-    ps = _mm512_fmadd_pd(z, ps, _mm512_set1_pd(kS3));
-    ps = _mm512_fmadd_pd(z, ps, _mm512_set1_pd(kS2));
-    ps = _mm512_fmadd_pd(z, ps, _mm512_set1_pd(kS1));
-    const __m512d s = _mm512_fmadd_pd(_mm512_mul_pd(r, z), ps, r);
-    __m512d pc = _mm512_fmadd_pd(z, _mm512_set1_pd(kC6), _mm512_set1_pd(kC5));
-    pc = _mm512_fmadd_pd(z, pc, _mm512_set1_pd(kC4));
-    pc = _mm512_fmadd_pd(z, pc, _mm512_set1_pd(kC3));
-    pc = _mm512_fmadd_pd(z, pc, _mm512_set1_pd(kC2));
-    pc = _mm512_fmadd_pd(z, pc, _mm512_set1_pd(kC1));
-    const __m512d c = _mm512_fmadd_pd(_mm512_mul_pd(z, z), pc,
-                                      _mm512_fnmadd_pd(_mm512_set1_pd(0.5), z, _mm512_set1_pd(1)));
-    const __m512i q = _mm512_castpd_si512(shifted);
-    const __mmask8 odd = _mm512_test_epi64_mask(q, one);
-    const __m512i sinSign = _mm512_slli_epi64(_mm512_and_si512(q, two), 62);
-    const __m512d sine = _mm512_castsi512_pd(
-        _mm512_xor_si512(_mm512_castpd_si512(_mm512_mask_blend_pd(odd, s, c)), sinSign));
-    const __m512i cosSign = _mm512_slli_epi64(_mm512_and_si512(_mm512_add_epi64(q, one), two), 62);
-    const __m512d cosine = _mm512_castsi512_pd(
-        _mm512_xor_si512(_mm512_castpd_si512(_mm512_mask_blend_pd(odd, c, s)), cosSign));
+    const SinCos8 sc = sinCosAvx512(x);
     for (std::size_t k = 0; k < kWaveSums; ++k) {
-      acc[k] = _mm512_fmadd_pd(_mm512_loadu_pd(&f.cosine[k][i]), cosine,
-                               _mm512_fmadd_pd(_mm512_loadu_pd(&f.sine[k][i]), sine, acc[k]));
+      acc[k] = _mm512_fmadd_pd(_mm512_loadu_pd(&f.cosine[k][i]), sc.cosine,
+                               _mm512_fmadd_pd(_mm512_loadu_pd(&f.sine[k][i]), sc.sine, acc[k]));
     }
   }
   __m256d halves[kWaveSums];

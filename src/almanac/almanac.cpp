@@ -41,6 +41,9 @@ Result<Almanac> Almanac::plan(const MadeTheory& theory, Request request) {
 
 void Almanac::run(const Sink& sink, const Progress& progress, const Sink& leftOut) const {
   const Request& r = request_;
+  // The geometry of the mutual events and the Red Spot may be another theory's.
+  theory_->theory->prepare(r.from, r.until);
+  if (theory_->geometry) theory_->geometry->prepare(r.from, r.until);
   std::unique_ptr<observer::SkyAtSite> sky;
   if (r.site) sky = std::make_unique<observer::SkyAtSite>(*r.site);
   const auto hand = [&](const Happening& happening) {

@@ -36,12 +36,14 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <numbers>
 
 #include "calendar/time_scales.h"
 #include "modern/fast_sincos.h"
 #include "modern/jup365.h"
 #include "modern/l12.h"
+#include "modern/nodes_ahead.h"
 
 namespace galilean::modern {
 
@@ -121,9 +123,16 @@ StateVector barycentreFromErfa(double dayTT) {
 // and from FK5 to the ICRS by ERFA's (eraFk5hip): within 0.1" and 300 km of
 // JPL's DE441 in 2024-2025, where eraPlan94 was 4-23" and 6,000-12,000 km
 // off.  Only positions: the interpolation takes none of its velocity.
+// libnova keeps its last answer in static variables: one call at a time
+// (the nodes computed ahead run on a thread of their own).
+std::mutex libnovaCalls;
+
 StateVector jupiterFromVsop87(double dayTT) {
   ln_helio_posn h;
-  ln_get_jupiter_helio_coords(ERFA_DJ00 + dayTT, &h);
+  {
+    const std::lock_guard<std::mutex> lock(libnovaCalls);
+    ln_get_jupiter_helio_coords(ERFA_DJ00 + dayTT, &h);
+  }
   const double L = h.L * ERFA_DD2R, B = h.B * ERFA_DD2R;
   const double x = h.R * std::cos(B) * std::cos(L), y = h.R * std::cos(B) * std::sin(L),
                z = h.R * std::sin(B);
@@ -172,7 +181,8 @@ double component(Vec3 v, std::size_t axis) { return axis == 0 ? v.x : axis == 1 
 template <int kNodes, bool kWithVelocities>
 class CellCache {
  public:
-  CellCache(StateVector (*source)(double), double nodeDays) : source_(source), nodeDays_(nodeDays) {
+  CellCache(StateVector (*source)(double), double nodeDays, const NodesAhead<StateVector>& ahead)
+      : source_(source), nodeDays_(nodeDays), ahead_(ahead) {
     nodeIndex_.fill(std::numeric_limits<double>::quiet_NaN());
     cellIndex_.fill(std::numeric_limits<double>::quiet_NaN());
   }
@@ -251,7 +261,8 @@ class CellCache {
     const std::size_t slot = slotOf(index);
     if (nodeIndex_[slot] != index) {
       nodeIndex_[slot] = index;
-      nodes_[slot] = source_(index * nodeDays_);
+      const StateVector* ahead = ahead_.find(index);
+      nodes_[slot] = ahead ? *ahead : source_(index * nodeDays_);
     }
     return nodes_[slot];
   }
@@ -285,20 +296,40 @@ class CellCache {
 
   StateVector (*source_)(double);
   double nodeDays_;
+  const NodesAhead<StateVector>& ahead_;
   std::array<double, kSlots> nodeIndex_;
   std::array<StateVector, kSlots> nodes_{};
   std::array<double, kSlots> cellIndex_;
   std::array<Cell, kSlots> cells_{};
 };
 
+// The nodes of the three, computed ahead over a span a reader announces.
+constexpr double kBarycentreNodeDays = 10, kOffsetNodeDays = 3, kJupiterNodeDays = 8;
+
+NodesAhead<StateVector>& barycentreAhead() {
+  static NodesAhead<StateVector> ahead(barycentreFromErfa, kBarycentreNodeDays);
+  return ahead;
+}
+
+NodesAhead<StateVector>& offsetAhead() {
+  static NodesAhead<StateVector> ahead(earthFromBarycentre, kOffsetNodeDays);
+  return ahead;
+}
+
+NodesAhead<StateVector>& jupiterAhead() {
+  static NodesAhead<StateVector> ahead(jupiterFromVsop87, kJupiterNodeDays);
+  return ahead;
+}
+
 Vec3 earthAt(double dayTT) {
-  thread_local CellCache<8, true> barycentre(barycentreFromErfa, 10);
-  thread_local CellCache<6, true> offset(earthFromBarycentre, 3);
+  thread_local CellCache<8, true> barycentre(barycentreFromErfa, kBarycentreNodeDays,
+                                             barycentreAhead());
+  thread_local CellCache<6, true> offset(earthFromBarycentre, kOffsetNodeDays, offsetAhead());
   return barycentre.positionAt(dayTT) + offset.positionAt(dayTT);
 }
 
 CellCache<10, false>& jupiterCache() {
-  thread_local CellCache<10, false> cache(jupiterFromVsop87, 8);
+  thread_local CellCache<10, false> cache(jupiterFromVsop87, kJupiterNodeDays, jupiterAhead());
   return cache;
 }
 
@@ -559,6 +590,32 @@ theory::Instant ModernTheory::firstInstant() const {
 
 theory::Instant ModernTheory::lastInstant() const {
   return theory::instantFromJulianDay(l12LastJulianDayTT() - 1);
+}
+
+void waitForNodesAhead() {
+  jupiterAhead().wait();
+  barycentreAhead().wait();
+  offsetAhead().wait();
+}
+
+void ModernTheory::prepare(theory::Instant first, theory::Instant last) const {
+  // A short span is over before threads would be of use.
+  constexpr double kShortestDays = 60;
+  if (!(last.dayCount - first.dayCount >= kShortestDays)) return;
+  // Days from J2000 TT, with margins for Jupiter's light time, a finder's
+  // brackets beyond the span and the nodes of the last cells (the reader
+  // computes those of its first cell itself while the threads start).
+  constexpr double kBeforeDays = 2, kAfterDays = 60;
+  const double from = calendar::julianDayTT(first) - ERFA_DJ00 - kBeforeDays;
+  const double to = calendar::julianDayTT(last) - ERFA_DJ00 + kAfterDays;
+  if (!(from <= to)) return;
+  const auto start = [&](NodesAhead<StateVector>& ahead, double spacing) {
+    ahead.start(static_cast<std::int64_t>(std::floor(from / spacing)),
+                static_cast<std::int64_t>(std::floor(to / spacing)) + 1);
+  };
+  start(jupiterAhead(), kJupiterNodeDays);
+  start(barycentreAhead(), kBarycentreNodeDays);
+  start(offsetAhead(), kOffsetNodeDays);
 }
 
 double ModernTheory::jupiterDistanceAU(theory::Instant t) const {

@@ -107,6 +107,10 @@ class ModernTheory final : public theory::Theory {
   theory::Instant lastInstant() const override;
   double jupiterDistanceAU(theory::Instant t) const override;
   bool predictsMutualEvents() const override { return true; }
+  // Starts computing the Earth's and Jupiter's nodes over a span of two
+  // months or more on threads of their own, once in a process (see
+  // theory::Theory).
+  void prepare(theory::Instant first, theory::Instant last) const override;
 
   // One moon alone (1..4), at a quarter of the cost of at(): what an event
   // finder refining one moon's contacts needs.  The same values as at().
@@ -125,6 +129,10 @@ class ModernTheory final : public theory::Theory {
 // checking the one against the other), per thread.  jupiterHeliocentricAU is
 // also the altitudes' Jupiter: the one source of Jupiter's place in the
 // program, VSOP87 within 80 m.
+// Waits until the nodes a prepare() started computing ahead are all there
+// (for tests).
+void waitForNodesAhead();
+
 Vec3 earthHeliocentricAU(double dayTT);
 Vec3 earthHeliocentricDirectAU(double dayTT);
 Vec3 jupiterHeliocentricAU(double dayTT);

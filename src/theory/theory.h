@@ -108,6 +108,10 @@ class Theory {
   // True when the moons' places relative to one another are precise enough
   // (tens of kilometres) for the moons' mutual occultations and eclipses.
   virtual bool predictsMutualEvents() const { return false; }
+  // A reader about to go over [first, last] (an event finder over its span)
+  // says so before it starts: a theory may compute ahead, on threads of its
+  // own, what it will need there.  The answers are the same either way.
+  virtual void prepare(Instant /*first*/, Instant /*last*/) const {}
 };
 
 }  // namespace galilean::theory

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "calendar/time_scales.h"
@@ -113,6 +114,34 @@ TEST(ModernTheory, EarthAndJupiterStayOnTheirTheories) {
   EXPECT_LT(earthKm, 1.0);
   EXPECT_LT(jupiterKm, 0.1);
   std::printf("largest differences: the Earth %.3f km, Jupiter %.3f km\n", earthKm, jupiterKm);
+}
+
+// The Earth's and Jupiter's nodes computed ahead over a span (prepare) give
+// a reader the same answers, to the bit, as the nodes it computes itself:
+// each half in a thread of its own, so that each starts with empty tables.
+TEST(ModernTheory, NodesComputedAheadGiveTheSameAnswers) {
+  const galilean::modern::ModernTheory theory;
+  const double first = 11300.25, last = first + 400;  // days from 2000 January 1.5
+  const auto answers = [&] {
+    std::vector<double> out;
+    for (double day = first - 1; day < last + 20; day += 2.37) {
+      const galilean::theory::Configuration c = theory.at(galilean::theory::Instant{day});
+      for (int moon = 1; moon <= 4; ++moon) {
+        out.push_back(c.moon[static_cast<std::size_t>(moon)].X);
+        out.push_back(c.moon[static_cast<std::size_t>(moon)].Y);
+      }
+      out.push_back(galilean::modern::earthHeliocentricAU(day).x);
+      out.push_back(galilean::modern::jupiterHeliocentricAU(day).z);
+    }
+    return out;
+  };
+  std::vector<double> alone, ahead;
+  std::thread([&] { alone = answers(); }).join();
+  theory.prepare(galilean::theory::Instant{first}, galilean::theory::Instant{last});
+  galilean::modern::waitForNodesAhead();
+  std::thread([&] { ahead = answers(); }).join();
+  ASSERT_EQ(alone.size(), ahead.size());
+  for (std::size_t i = 0; i < alone.size(); ++i) EXPECT_EQ(alone[i], ahead[i]) << i;
 }
 
 // A reader that jumps far away and back (the observer, the mutual-event

@@ -118,15 +118,15 @@ StateVector barycentreFromErfa(double dayTT) {
   return {earth.positionAU - offset.positionAU, earth.velocityAUPerDay - offset.velocityAUPerDay};
 }
 
+// libnova keeps its last answer in static variables: one call at a time
+// (the nodes computed ahead run on a thread of their own).
+std::mutex libnovaCalls;
+
 // Jupiter's heliocentric place from VSOP87 (libnova), in the ecliptic and
 // equinox of J2000, turned onto the equator by VSOP87's own rotation to FK5
 // and from FK5 to the ICRS by ERFA's (eraFk5hip): within 0.1" and 300 km of
 // JPL's DE441 in 2024-2025, where eraPlan94 was 4-23" and 6,000-12,000 km
 // off.  Only positions: the interpolation takes none of its velocity.
-// libnova keeps its last answer in static variables: one call at a time
-// (the nodes computed ahead run on a thread of their own).
-std::mutex libnovaCalls;
-
 StateVector jupiterFromVsop87(double dayTT) {
   ln_helio_posn h;
   {
@@ -599,9 +599,12 @@ void waitForNodesAhead() {
 }
 
 void ModernTheory::prepare(theory::Instant first, theory::Instant last) const {
-  // A short span is over before threads would be of use.
-  constexpr double kShortestDays = 60;
+  // A short span is over before threads would be of use; of a long one the
+  // first twenty years (some 230 kB of nodes), where the reader computes
+  // the rest itself.
+  constexpr double kShortestDays = 60, kLongestDays = 7305;
   if (!(last.dayCount - first.dayCount >= kShortestDays)) return;
+  last.dayCount = std::min(last.dayCount, first.dayCount + kLongestDays);
   // Days from J2000 TT, with margins for Jupiter's light time, a finder's
   // brackets beyond the span and the nodes of the last cells (the reader
   // computes those of its first cell itself while the threads start).

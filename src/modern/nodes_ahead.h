@@ -6,10 +6,14 @@
 // same instant).
 #pragma once
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace galilean::modern {
@@ -36,13 +40,22 @@ class NodesAhead {
       first_ = first;
       count_ = last - first + 1;
       entries_ = std::make_unique<Entry[]>(static_cast<std::size_t>(count_));
-      thread_ = std::thread([this] {
-        for (std::int64_t i = 0; i < count_ && !stop_.load(std::memory_order_relaxed); ++i) {
-          Entry& e = entries_[static_cast<std::size_t>(i)];
-          e.value = source_(static_cast<double>(first_ + i) * spacingDays_);
-          e.ready.store(true, std::memory_order_release);
-        }
-      });
+      // The thread takes no signal (the program's handlers run on its own
+      // threads); without a thread to be had the reader computes every node.
+      sigset_t all, before;
+      sigfillset(&all);
+      pthread_sigmask(SIG_BLOCK, &all, &before);
+      try {
+        thread_ = std::thread([this] {
+          for (std::int64_t i = 0; i < count_ && !stop_.load(std::memory_order_relaxed); ++i) {
+            Entry& e = entries_[static_cast<std::size_t>(i)];
+            e.value = source_(static_cast<double>(first_ + i) * spacingDays_);
+            e.ready.store(true, std::memory_order_release);
+          }
+        });
+      } catch (const std::system_error&) {
+      }
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
     });
   }
 

@@ -369,20 +369,17 @@ void addTonightCommand(CLI::App& app, Action& action) {
                  "dark sky, with the moons' places in the middle of that span.",
                  kFooter);
   auto o = std::make_shared<TonightOptions>();
-  sub->add_option("--date", o->date,
-                  "the night that starts on this evening (default: the "
-                  "night in progress, or the coming one)")
-      ->type_name("DATE");
-  sub->add_option("--at", o->at, "take this instant as now (default: now)")->type_name("WHEN");
-  sub->add_option("--moons", o->moons, "satellites, as for events")->type_name("LIST");
-  sub->add_option("--kinds", o->kinds, "kinds of events, as for events")->type_name("LIST");
+  addValue(*sub, "--date", o->date, "DATE",
+           "the night that starts on this evening (default: the night in progress, or the "
+           "coming one)");
+  addValue(*sub, "--at", o->at, "WHEN", "take this instant as now (default: now)");
+  addValue(*sub, "--moons", o->moons, "LIST", "satellites, as for events");
+  addValue(*sub, "--kinds", o->kinds, "LIST", "kinds of events, as for events");
   sub->add_flag("--all", o->all, "list every event, hidden and invisible ones marked")
       ->disable_flag_override();
-  sub->add_option("--format", o->format, "text (default), csv, json or ics")
-      ->type_name("FORMAT")
-      ->check(CLI::IsMember({"text", "csv", "json", "ics"}).name("FORMAT"));
-  sub->add_option("--output", o->output, "where it goes (default, or -: standard output)")
-      ->type_name("FILE");
+  addFormatOption(*sub, o->format, {"text", "csv", "json", "ics"},
+                  "text (default), csv, json or ics");
+  addValue(*sub, "--output", o->output, "FILE", "where it goes (default, or -: standard output)");
   addObserverOptions(*sub, o->observer);
   sub->callback([&action, o, sub]() {
     action = [o, sub]() {
@@ -400,7 +397,7 @@ void addNowCommand(CLI::App& app, Action& action) {
                  "Red Spot, and the next three events; with a site, Jupiter's altitude.",
                  kFooter);
   auto o = std::make_shared<NowOptions>();
-  sub->add_option("--at", o->at, "the instant (default: now)")->type_name("WHEN");
+  addValue(*sub, "--at", o->at, "WHEN", "the instant (default: now)");
   addObserverOptions(*sub, o->observer);
   sub->callback([&action, o, sub]() {
     action = [o, sub]() { return runCommand("galilean now", [&] { return runNow(*o, *sub); }); };

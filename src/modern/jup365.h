@@ -19,9 +19,8 @@ double jup365LastJulianDay(int moon);
 // added to its position and velocity.
 MoonState correctedToJup365(int moon, double julianDayTT, const MoonState& l12);
 
-// The same by a given path of the sums (the scalar one, or AVX2 with fused
-// multiply-adds for either vector path), which must be supported; the other
-// form takes the path the L1.2 series take.
+// The same by a given path of the sums (scalar, AVX2 or AVX-512), which must
+// be supported; the other form takes the path the L1.2 series take.
 MoonState correctedToJup365(int moon, double julianDayTT, const MoonState& l12, SeriesPath path);
 
 }  // namespace galilean::modern

@@ -611,7 +611,6 @@ void ModernTheory::prepare(theory::Instant first, theory::Instant last) const {
   constexpr double kBeforeDays = 2, kAfterDays = 60;
   const double from = calendar::julianDayTT(first) - ERFA_DJ00 - kBeforeDays;
   const double to = calendar::julianDayTT(last) - ERFA_DJ00 + kAfterDays;
-  if (!(from <= to)) return;
   const auto start = [&](NodesAhead<StateVector>& ahead, double spacing) {
     ahead.start(static_cast<std::int64_t>(std::floor(from / spacing)),
                 static_cast<std::int64_t>(std::floor(to / spacing)) + 1);

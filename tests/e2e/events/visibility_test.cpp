@@ -3,25 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "e2e/events/events_e2e.h"
+#include "support/julian_day.h"
 #include "support/low_precision_sky.h"
 
 namespace galilean::testing {
 namespace {
-
-// Julian day of an ISO 8601 UTC time of the Gregorian calendar.
-double julianDay(const std::string& t) {
-  int y = std::stoi(t.substr(0, 4)), m = std::stoi(t.substr(5, 2));
-  const int d = std::stoi(t.substr(8, 2));
-  const double hours = std::stoi(t.substr(11, 2)) + std::stoi(t.substr(14, 2)) / 60.0 +
-                       std::stoi(t.substr(17, 2)) / 3600.0;
-  if (m <= 2) {
-    --y;
-    m += 12;
-  }
-  const int a = y / 100, b = 2 - a + a / 4;
-  return std::floor(365.25 * (y + 4716)) + std::floor(30.6001 * (m + 1)) + d + b - 1524.5 +
-         hours / 24;
-}
 
 TEST(EventsVisibility, ListedEventsAreThoseTheSiteSees) {
   struct Case {
@@ -47,7 +33,7 @@ TEST(EventsVisibility, ListedEventsAreThoseTheSiteSees) {
     int invisible = 0;
     for (std::size_t row = 0; row < every.rows.size(); ++row) {
       const auto sky =
-          sky::independent(julianDay(every.at(row, "time_utc")), {c.latitude, c.longitude});
+          sky::independent(julianDayOfIso(every.at(row, "time_utc")), {c.latitude, c.longitude});
       const bool visible = every.at(row, "visible") == "true";
       // The independent altitudes agree to a few hundredths of a degree;
       // events nearer the limits than that are not judged.

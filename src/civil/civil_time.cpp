@@ -250,7 +250,11 @@ std::int64_t Zone::utcOfLocal(std::int64_t localSeconds) const {
   return best ? *best : localSeconds - before;
 }
 
-Result<theory::Instant> parseWhen(std::string_view text, const Zone& zone) {
+namespace {
+
+// parseWhen, for a local time in `zone`, or without a zone for a text that
+// names its offset (nothing otherwise).
+Result<theory::Instant> parseWhenIn(std::string_view text, const Zone* zone) {
   const std::string expected =
       "'" + std::string(text) + "' is not a date (expected YYYY-MM-DD[THH:MM[:SS]][Z|+HH:MM])";
   std::string_view s = text;
@@ -308,8 +312,21 @@ Result<theory::Instant> parseWhen(std::string_view text, const Zone& zone) {
         "' is not a date of the calendar (Julian before 1582 October 15, Gregorian from then)"};
   }
   const std::int64_t local = *midnight + hour * 3600 + minute * 60 + second;
-  const std::int64_t utc = offsetSeconds ? local - *offsetSeconds : zone.utcOfLocal(local);
+  if (!offsetSeconds && zone == nullptr) return Failure{"'" + std::string(text) + "' is local"};
+  const std::int64_t utc = offsetSeconds ? local - *offsetSeconds : zone->utcOfLocal(local);
   return instantOf(utc);
+}
+
+}  // namespace
+
+Result<theory::Instant> parseWhen(std::string_view text, const Zone& zone) {
+  return parseWhenIn(text, &zone);
+}
+
+std::optional<theory::Instant> parseWhenWithOffset(std::string_view text) {
+  const Result<theory::Instant> t = parseWhenIn(text, nullptr);
+  if (!t) return std::nullopt;
+  return *t;
 }
 
 std::string formatOffset(int seconds, bool withColon) {

@@ -91,6 +91,9 @@ LocalTime localTime(std::int64_t utcSeconds, const Offset& offset);
 // an optional `Z`, `+01:00`, `+0100` or `+01`; without one the time is local
 // time in `zone`.  Years may carry a sign (`-0500-03-01`).
 Result<theory::Instant> parseWhen(std::string_view text, const Zone& zone);
+// The same for a date and time that names its own offset (`Z`, `+01:00`...),
+// whose instant no zone changes; nothing for any other text.
+std::optional<theory::Instant> parseWhenWithOffset(std::string_view text);
 
 std::string formatOffset(int seconds, bool withColon = true);
 // 21:04:12, or 21:04 without the seconds.

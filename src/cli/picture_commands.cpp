@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "charts/charts.h"
 #include "civil/civil_time.h"
+#include "cli/ahead.h"
 #include "cli/kit.h"
 #include "cli/modules.h"
 #include "cli/observer_options.h"
@@ -340,25 +342,63 @@ int runChart(const PictureOptions& o) {
                       [&](std::ostream& out) { pictures->renderChart(*theory, request, out); });
 }
 
+// The instant of a view when no zone changes it: now, or a date and time
+// with its own offset.
+std::optional<std::int64_t> instantWithoutZone(const PictureOptions& o) {
+  if (!o.whenGiven || o.when == "now") return civil::secondsNow();
+  if (const auto t = civil::parseWhenWithOffset(o.when)) return civil::secondsOf(*t);
+  return std::nullopt;
+}
+
+// North is the sky's: the planet turned by its pole's position angle (the
+// geometry of the Earth and Jupiter, whichever theory gives the moons).
+std::optional<double> poleAngleAt(theory::Instant t) {
+  if (const modern::ModernTheory modern; modern.covers(t))
+    return observer::jupiterFace(modern, t).poleAngleDegrees;
+  return std::nullopt;
+}
+
 int runView(const PictureOptions& o) {
-  const civil::Zone zone = zoneFor(o.tz);
-  std::int64_t atUtc = civil::secondsNow();
-  if (o.whenGiven) atUtc = civil::secondsOf(whenOption("--at", o.when, zone));
+  // The zone is looked up on a thread of its own (date's list of every zone
+  // is hundreds of files) while this one works out the planet's geometry at
+  // the instant, when no zone changes the instant, and opens the picture
+  // writer.  The settings are read first, as the zone reads them; each error
+  // is said where it was: the zone's first, a missing picture writer's once
+  // the command line is checked.
+  if (o.tz.empty()) settingOr("tz", "");
+  std::optional<civil::Zone> zoneFound;
+  std::exception_ptr zoneFailure;
+  Ahead zoneAhead([&] {
+    try {
+      zoneFound = zoneFor(o.tz);
+    } catch (...) {
+      zoneFailure = std::current_exception();
+    }
+  });
+  std::optional<std::int64_t> atUtc = instantWithoutZone(o);
+  std::optional<double> poleAngle;
+  if (atUtc) poleAngle = poleAngleAt(civil::instantOf(*atUtc));
+  std::string error;  // said by picturesModule() below
+  loadPicturesModule(error);
+  zoneAhead.join();
+  if (zoneFailure) std::rethrow_exception(zoneFailure);
+  const civil::Zone& zone = *zoneFound;
+  if (!atUtc) {
+    atUtc = civil::secondsOf(whenOption("--at", o.when, zone));
+    poleAngle = poleAngleAt(civil::instantOf(*atUtc));
+  }
   charts::ViewRequest request;
-  request.instant = civil::instantOf(atUtc);
+  request.instant = civil::instantOf(*atUtc);
   request.orientation = orientationNamed(o.orientation);
   request.width = widthOf(o, request.width);
   request.zoomDisk = o.zoom == "disk";
-  const civil::LocalTime local = civil::localTime(atUtc, zone);
+  const civil::LocalTime local = civil::localTime(*atUtc, zone);
   request.caption = civil::isoDate(local.date) + " " +
                     clockText(local.date, local.offset.abbreviation) + zoneSuffix(zone);
   const PictureFile file = pictureFileOf(o, "view");
   request.format = file.format;
   const auto theory = theoryCovering(o, request.instant, request.instant, "the instant");
-  // North is the sky's: the planet turned by its pole's position angle (the
-  // geometry of the Earth and Jupiter, whichever theory gives the moons).
-  if (const modern::ModernTheory modern; modern.covers(request.instant))
-    request.poleAngleDegrees = observer::jupiterFace(modern, request.instant).poleAngleDegrees;
+  request.poleAngleDegrees = poleAngle;
   if (const std::string site = settingOr("site", ""); !site.empty()) {
     if (siteOption(site, "site").latitudeDegrees < 0 &&
         request.orientation == charts::Orientation::kSky)

@@ -62,13 +62,24 @@ TEST(Civil, WhenInUtcAndWithOffsets) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " in " + c.zone);
     const auto t = parseWhen(c.text, zone(c.zone));
+    // Read without a zone: only a text whose instant no zone changes (the
+    // same in Tokyo, nine hours from UTC) has one.
+    const auto withoutZone = parseWhenWithOffset(c.text);
     if (!c.utc) {
       EXPECT_FALSE(t);
       EXPECT_NE(t.reason(), "");
+      EXPECT_FALSE(withoutZone);
       continue;
     }
     ASSERT_TRUE(t) << t.reason();
     EXPECT_EQ(isoUtc(secondsOf(*t)), c.utc);
+    const auto inTokyo = parseWhen(c.text, zone("Asia/Tokyo"));
+    if (inTokyo && secondsOf(*inTokyo) == secondsOf(*t)) {
+      ASSERT_TRUE(withoutZone);
+      EXPECT_EQ(secondsOf(*withoutZone), secondsOf(*t));
+    } else {
+      EXPECT_FALSE(withoutZone);
+    }
   }
 }
 

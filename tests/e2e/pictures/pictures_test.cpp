@@ -178,6 +178,9 @@ TEST(PictureCommands, BadInputIsOneLineStatusTwoAndNoFile) {
     const char* mentions;
   } cases[] = {
       {with(kChart, {"--tz", "Mars/Olympus_Mons"}), "Mars/Olympus_Mons"},
+      {with(kView, {"--tz", "Mars/Olympus_Mons"}), "Mars/Olympus_Mons"},
+      // The zone is looked up first: its error is the one said.
+      {{"view", "--tz", "Mars/Olympus_Mons", "--at", "3000-01-01T00:00Z"}, "Mars/Olympus_Mons"},
       {{"chart", "--from", "2027-02-30"}, "2027-02-30"},
       {{"view", "--at", "next week"}, "next week"},
       {{"chart", "--days", "0"}, "--days"},

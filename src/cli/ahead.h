@@ -1,0 +1,32 @@
+// Work started on a thread of its own while the caller goes on with work
+// that does not need it (a view looks up the zone while the theory works out
+// the instant).
+#pragma once
+
+#include <pthread.h>
+
+#include <functional>
+
+namespace galilean::cli {
+
+class Ahead {
+ public:
+  // Starts `job` (which must not throw) on a thread that takes no signal,
+  // on a processor other than the caller's when the process may use
+  // another.  Without a thread to be had, join() does the job itself.
+  explicit Ahead(std::function<void()> job);
+  Ahead(const Ahead&) = delete;
+  Ahead& operator=(const Ahead&) = delete;
+  ~Ahead();  // joins
+
+  // Waits until the job is done.
+  void join();
+
+ private:
+  static void* run(void* self);
+  std::function<void()> job_;
+  pthread_t thread_{};
+  bool started_ = false, joined_ = false;
+};
+
+}  // namespace galilean::cli

@@ -42,7 +42,7 @@ Result<Almanac> Almanac::plan(const MadeTheory& theory, Request request) {
 void Almanac::run(const Sink& sink, const Progress& progress, const Sink& leftOut) const {
   const Request& r = request_;
   // The geometry of the mutual events and the Red Spot may be another theory's.
-  theory_->theory->prepare(r.from, r.until);
+  const bool shared = theory_->theory->prepare(r.from, r.until);
   if (theory_->geometry) theory_->geometry->prepare(r.from, r.until);
   std::unique_ptr<observer::SkyAtSite> sky;
   if (r.site) sky = std::make_unique<observer::SkyAtSite>(*r.site);
@@ -93,10 +93,13 @@ void Almanac::run(const Sink& sink, const Progress& progress, const Sink& leftOu
       nextMutual = mutualFinder->next();
     }
   };
-  events::findEvents(*theory_->theory, r.from, r.until, r.selection, [&](const events::Event& e) {
-    mutualsBefore(e.instant.dayCount);
-    hand(e);
-  });
+  events::findEvents(
+      *theory_->theory, r.from, r.until, r.selection,
+      [&](const events::Event& e) {
+        mutualsBefore(e.instant.dayCount);
+        hand(e);
+      },
+      shared ? events::Threads::PerStream : events::Threads::One);
   mutualsBefore(r.until.dayCount);
 }
 

@@ -43,7 +43,7 @@ void Almanac::run(const Sink& sink, const Progress& progress, const Sink& leftOu
   const Request& r = request_;
   // The geometry of the mutual events and the Red Spot may be another theory's.
   const bool shared = theory_->theory->prepare(r.from, r.until);
-  if (theory_->geometry) theory_->geometry->prepare(r.from, r.until);
+  const bool sharedGeometry = theory_->geometry && theory_->geometry->prepare(r.from, r.until);
   std::unique_ptr<observer::SkyAtSite> sky;
   if (r.site) sky = std::make_unique<observer::SkyAtSite>(*r.site);
   const auto hand = [&](const Happening& happening) {
@@ -69,7 +69,8 @@ void Almanac::run(const Sink& sink, const Progress& progress, const Sink& leftOu
   std::optional<mutual::MutualFinder> mutualFinder;
   std::optional<mutual::MutualEvent> nextMutual;
   if (r.wantsMutual()) {
-    mutualFinder.emplace(*theory_->geometry, r.from, r.until, r.mutualKinds);
+    mutualFinder.emplace(*theory_->geometry, r.from, r.until, r.mutualKinds,
+                         sharedGeometry ? mutual::MutualFinder::kPieceSteps : 0);
     nextMutual = mutualFinder->next();
   }
   // And the Red Spot's transits, a few a day.

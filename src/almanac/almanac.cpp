@@ -1,8 +1,13 @@
 #include "almanac/almanac.h"
 
 #include <cmath>
+#include <exception>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#include "theory/threads.h"
 
 namespace galilean::almanac {
 
@@ -73,12 +78,43 @@ void Almanac::run(const Sink& sink, const Progress& progress, const Sink& leftOu
                          sharedGeometry ? mutual::MutualFinder::kPieceSteps : 0);
     nextMutual = mutualFinder->next();
   }
-  // And the Red Spot's transits, a few a day.
+  // And the Red Spot's transits, a few a day: over a span the geometry's
+  // readers share, worked out on a thread of their own while the finders
+  // start, taken when the first event is handed out.
   std::vector<theory::Instant> spot;
-  if (r.redSpot && theory_->geometry)
-    spot = observer::redSpotTransits(*theory_->geometry, *r.redSpot, r.from, r.until);
+  std::exception_ptr spotFailed;
+  std::thread spotAhead;
+  if (r.redSpot && theory_->geometry) {
+    const auto transits = [&] {
+      spot = observer::redSpotTransits(*theory_->geometry, *r.redSpot, r.from, r.until);
+    };
+    if (sharedGeometry) {
+      try {
+        spotAhead = theory::quietThread([transits, &spotFailed] {
+          try {
+            transits();
+          } catch (...) {
+            spotFailed = std::current_exception();
+          }
+        });
+      } catch (const std::system_error&) {
+      }
+    }
+    if (!spotAhead.joinable()) transits();
+  }
+  // Joined however the run ends.
+  struct Join {
+    std::thread& thread;
+    ~Join() {
+      if (thread.joinable()) thread.join();
+    }
+  } joinSpot{spotAhead};
   std::size_t nextSpot = 0;
   const auto mutualsBefore = [&](double dayCount) {
+    if (spotAhead.joinable()) {
+      spotAhead.join();
+      if (spotFailed) std::rethrow_exception(spotFailed);
+    }
     for (;;) {
       const double m = nextMutual ? nextMutual->maximum.dayCount : INFINITY;
       const double g = nextSpot < spot.size() ? spot[nextSpot].dayCount : INFINITY;

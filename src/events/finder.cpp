@@ -1,9 +1,5 @@
 #include "events/finder.h"
 
-#include <pthread.h>
-#include <sched.h>
-#include <signal.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -18,6 +14,7 @@
 #include <vector>
 
 #include "search/search.h"
+#include "theory/threads.h"
 
 namespace galilean::events {
 
@@ -488,14 +485,6 @@ class Stream {
   std::array<std::array<std::array<Passage, 2>, 2>, kKindCount> passages_{};  // [kind][edge]
 };
 
-// The processors this process may run on (a process pinned to one gains
-// nothing from threads).
-int processorsToRunOn() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return CPU_COUNT(&set);
-}
-
 // Spans shorter than this are over before threads would be of use.
 constexpr double kThreadedSpanDays = 30;
 
@@ -517,7 +506,7 @@ class Feed {
   // False when no thread is to be had.
   bool start() {
     try {
-      thread_ = std::thread([this] { run(); });
+      thread_ = theory::quietThread([this] { run(); });
       return true;
     } catch (const std::system_error&) {
       return false;
@@ -622,16 +611,11 @@ void findEvents(const theory::Theory& theory, Instant from, Instant to, const Se
   // Declared after the streams they run: stopped and joined first.
   std::vector<std::unique_ptr<Feed>> feeds(streams.size());
   if (threads == Threads::PerStream && streams.size() > 1 &&
-      to.dayCount - from.dayCount >= kThreadedSpanDays && processorsToRunOn() > 1) {
-    // The threads take no signal: the program's handlers run on its own.
-    sigset_t all, before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &before);
+      to.dayCount - from.dayCount >= kThreadedSpanDays && theory::processorsToRunOn() > 1) {
     for (std::size_t i = 0; i < streams.size(); ++i) {
       feeds[i] = std::make_unique<Feed>(streams[i]);
       if (!feeds[i]->start()) feeds[i].reset();  // that stream then runs here
     }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
   }
   const auto next = [&](std::size_t i) { return feeds[i] ? feeds[i]->next() : streams[i].next(); };
   std::vector<std::optional<Event>> heads(streams.size());

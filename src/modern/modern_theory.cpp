@@ -657,4 +657,6 @@ SkyGeometry ModernTheory::geometry(theory::Instant t) const {
   return f.geometry;
 }
 
+SkyGeometry ModernTheory::jupiterGeometry(theory::Instant t) const { return frameAt(t).geometry; }
+
 }  // namespace galilean::modern

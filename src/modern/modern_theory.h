@@ -118,6 +118,9 @@ class ModernTheory final : public theory::Theory {
   theory::MoonConfiguration moonAt(theory::Instant t, int moon) const override;
 
   SkyGeometry geometry(theory::Instant t) const;
+  // Jupiter's part of geometry(t) alone (the moons' entries left empty), for
+  // a fifth of the cost: the same values.
+  SkyGeometry jupiterGeometry(theory::Instant t) const;
 
  private:
   Moons moons_;

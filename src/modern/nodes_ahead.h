@@ -7,15 +7,14 @@
 // (the same function of the same instant).
 #pragma once
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include "theory/threads.h"
 
 namespace galilean::modern {
 
@@ -41,13 +40,9 @@ class NodesAhead {
       first_ = first;
       count_ = last - first + 1;
       entries_ = std::make_unique<Entry[]>(static_cast<std::size_t>(count_));
-      // The thread takes no signal (the program's handlers run on its own
-      // threads); without a thread to be had the readers compute every node.
-      sigset_t all, before;
-      sigfillset(&all);
-      pthread_sigmask(SIG_BLOCK, &all, &before);
+      // Without a thread to be had the readers compute every node.
       try {
-        thread_ = std::thread([this] {
+        thread_ = theory::quietThread([this] {
           for (std::int64_t i = 0; i < count_ && !stop_.load(std::memory_order_relaxed); ++i) {
             Entry& e = entries_[static_cast<std::size_t>(i)];
             if (claim(e)) fill(e, first_ + i);
@@ -55,7 +50,6 @@ class NodesAhead {
         });
       } catch (const std::system_error&) {
       }
-      pthread_sigmask(SIG_SETMASK, &before, nullptr);
     });
   }
 

@@ -18,10 +18,6 @@
 // the margin below cannot touch.
 #include "mutual/finder.h"
 
-#include <pthread.h>
-#include <sched.h>
-#include <signal.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -35,6 +31,7 @@
 #include <tuple>
 
 #include "search/search.h"
+#include "theory/threads.h"
 
 namespace galilean::mutual {
 
@@ -449,13 +446,6 @@ std::optional<MutualEvent> MutualFinder::Scan::next() {
 
 namespace {
 
-// The processors this process may run on.
-int processorsToRunOn() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return CPU_COUNT(&set);
-}
-
 // The run-up before a piece: a pair's events are found at most three steps
 // from their interval, and one found from two intervals is known by maxima
 // 0.02 days apart, so twelve steps before the piece the scan holds what the
@@ -499,17 +489,14 @@ class MutualFinder::Pieces {
 
   // False when no thread is to be had: the caller then scans alone.
   bool start() {
-    const auto count =
-        std::min(static_cast<std::size_t>(std::clamp(processorsToRunOn(), 1, 8)), starts_.size());
+    const auto count = std::min(
+        static_cast<std::size_t>(std::clamp(theory::processorsToRunOn(), 1, 8)), starts_.size());
     ahead_ = 2 * count + 2;
-    sigset_t all, before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &before);
     try {
-      for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+      for (std::size_t i = 0; i < count; ++i)
+        threads_.push_back(theory::quietThread([this] { work(); }));
     } catch (const std::system_error&) {
     }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return !threads_.empty();
   }
 
@@ -595,7 +582,7 @@ MutualFinder::MutualFinder(const modern::ModernTheory& theory, theory::Instant f
                            theory::Instant to, MutualSelection selection, std::size_t pieceSteps) {
   if (pieceSteps > 0 &&
       to.dayCount - from.dayCount >= 3 * static_cast<double>(pieceSteps) * kStepDays &&
-      processorsToRunOn() > 1) {
+      theory::processorsToRunOn() > 1) {
     pieces_ = std::make_unique<Pieces>(theory, from.dayCount, to.dayCount, selection, pieceSteps);
     if (!pieces_->start()) pieces_.reset();
   }

@@ -18,12 +18,15 @@ using namespace galilean;
 constexpr double kFrom = 42368.5;  // 2016 January 1, 0h UT
 constexpr double kYearDays = 365.25;
 
-long finderYear(const theory::Theory& theory) {
+long finderYearOn(const theory::Theory& theory, events::Threads threads) {
   long events = 0;
-  events::findEvents(theory, theory::Instant{kFrom}, theory::Instant{kFrom + kYearDays}, {},
-                     [&](const events::Event&) { ++events; });
+  events::findEvents(
+      theory, theory::Instant{kFrom}, theory::Instant{kFrom + kYearDays}, {},
+      [&](const events::Event&) { ++events; }, threads);
   return events;
 }
+
+long finderYear(const theory::Theory& theory) { return finderYearOn(theory, events::Threads::One); }
 
 long naiveYear(const theory::Theory& theory) {
   constexpr double step = 1.0 / 1440;
@@ -69,6 +72,26 @@ BENCHMARK(BM_FinderOneYear<modern::ModernTheory>)
 BENCHMARK(BM_FinderOneYear<classic::ClassicTheory>)
     ->Name("BM_FinderOneYear/classic")
     ->Unit(benchmark::kMillisecond);
+
+// The same with each moon's two streams on threads of their own, the
+// year's nodes prepared (after the first iteration, all computed).
+template <typename TheoryType>
+void BM_FinderOneYearOnThreads(benchmark::State& state) {
+  const TheoryType theory;
+  theory.prepare(theory::Instant{kFrom}, theory::Instant{kFrom + kYearDays});
+  long events = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(events = finderYearOn(theory, events::Threads::PerStream));
+  state.counters["events"] = static_cast<double>(events);
+}
+BENCHMARK(BM_FinderOneYearOnThreads<modern::ModernTheory>)
+    ->Name("BM_FinderOneYearOnThreads/modern")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_FinderOneYearOnThreads<classic::ClassicTheory>)
+    ->Name("BM_FinderOneYearOnThreads/classic")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The ratio takes the best of five finder runs, as the finder's own
 // benchmark does by its many iterations.

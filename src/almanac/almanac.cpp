@@ -1,8 +1,13 @@
 #include "almanac/almanac.h"
 
 #include <cmath>
+#include <exception>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#include "theory/threads.h"
 
 namespace galilean::almanac {
 
@@ -42,8 +47,8 @@ Result<Almanac> Almanac::plan(const MadeTheory& theory, Request request) {
 void Almanac::run(const Sink& sink, const Progress& progress, const Sink& leftOut) const {
   const Request& r = request_;
   // The geometry of the mutual events and the Red Spot may be another theory's.
-  theory_->theory->prepare(r.from, r.until);
-  if (theory_->geometry) theory_->geometry->prepare(r.from, r.until);
+  const bool shared = theory_->theory->prepare(r.from, r.until);
+  const bool sharedGeometry = theory_->geometry && theory_->geometry->prepare(r.from, r.until);
   std::unique_ptr<observer::SkyAtSite> sky;
   if (r.site) sky = std::make_unique<observer::SkyAtSite>(*r.site);
   const auto hand = [&](const Happening& happening) {
@@ -69,15 +74,47 @@ void Almanac::run(const Sink& sink, const Progress& progress, const Sink& leftOu
   std::optional<mutual::MutualFinder> mutualFinder;
   std::optional<mutual::MutualEvent> nextMutual;
   if (r.wantsMutual()) {
-    mutualFinder.emplace(*theory_->geometry, r.from, r.until, r.mutualKinds);
+    mutualFinder.emplace(*theory_->geometry, r.from, r.until, r.mutualKinds,
+                         sharedGeometry ? mutual::MutualFinder::kPieceSteps : 0);
     nextMutual = mutualFinder->next();
   }
-  // And the Red Spot's transits, a few a day.
+  // And the Red Spot's transits, a few a day: over a span the geometry's
+  // readers share, worked out on a thread of their own while the finders
+  // start, taken when the first event is handed out.
   std::vector<theory::Instant> spot;
-  if (r.redSpot && theory_->geometry)
-    spot = observer::redSpotTransits(*theory_->geometry, *r.redSpot, r.from, r.until);
+  std::exception_ptr spotFailed;
+  std::thread spotAhead;
+  if (r.redSpot && theory_->geometry) {
+    const auto transits = [&] {
+      spot = observer::redSpotTransits(*theory_->geometry, *r.redSpot, r.from, r.until);
+    };
+    if (sharedGeometry) {
+      try {
+        spotAhead = theory::quietThread([transits, &spotFailed] {
+          try {
+            transits();
+          } catch (...) {
+            spotFailed = std::current_exception();
+          }
+        });
+      } catch (const std::system_error&) {
+      }
+    }
+    if (!spotAhead.joinable()) transits();
+  }
+  // Joined however the run ends.
+  struct Join {
+    std::thread& thread;
+    ~Join() {
+      if (thread.joinable()) thread.join();
+    }
+  } joinSpot{spotAhead};
   std::size_t nextSpot = 0;
   const auto mutualsBefore = [&](double dayCount) {
+    if (spotAhead.joinable()) {
+      spotAhead.join();
+      if (spotFailed) std::rethrow_exception(spotFailed);
+    }
     for (;;) {
       const double m = nextMutual ? nextMutual->maximum.dayCount : INFINITY;
       const double g = nextSpot < spot.size() ? spot[nextSpot].dayCount : INFINITY;
@@ -93,10 +130,13 @@ void Almanac::run(const Sink& sink, const Progress& progress, const Sink& leftOu
       nextMutual = mutualFinder->next();
     }
   };
-  events::findEvents(*theory_->theory, r.from, r.until, r.selection, [&](const events::Event& e) {
-    mutualsBefore(e.instant.dayCount);
-    hand(e);
-  });
+  events::findEvents(
+      *theory_->theory, r.from, r.until, r.selection,
+      [&](const events::Event& e) {
+        mutualsBefore(e.instant.dayCount);
+        hand(e);
+      },
+      shared ? events::Threads::PerStream : events::Threads::One);
   mutualsBefore(r.until.dayCount);
 }
 

@@ -19,6 +19,9 @@ class ClassicTheory final : public theory::Theory {
   theory::Instant lastInstant() const override;
   double jupiterDistanceAU(theory::Instant t) const override;
   bool runsPastRange() const override { return true; }
+  // Every instant is computed from scratch, in scratch of the thread's own:
+  // readers on several threads share nothing.
+  bool prepare(theory::Instant, theory::Instant) const override { return true; }
 
   // The configuration together with the theory's intermediate values, for
   // readers that show them.

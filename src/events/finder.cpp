@@ -1,12 +1,20 @@
 #include "events/finder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "search/search.h"
+#include "theory/threads.h"
 
 namespace galilean::events {
 
@@ -209,9 +217,13 @@ class Stream {
     cursor_ = std::max(from_ - step_, theory.firstInstant().dayCount);
   }
 
-  // The next event of this stream, or nothing once it has passed the span.
-  std::optional<Event> next() {
-    while (pending_.empty() && !exhausted_) advance();
+  // The next event of this stream, or nothing once it has passed the span
+  // (or once `stop` is set: the stream is then left where it stands).
+  std::optional<Event> next(const std::atomic<bool>* stop = nullptr) {
+    while (pending_.empty() && !exhausted_) {
+      if (stop && stop->load(std::memory_order_relaxed)) return std::nullopt;
+      advance();
+    }
     if (pending_.empty()) return std::nullopt;
     Event e = pending_.front();
     pending_.erase(pending_.begin());
@@ -473,6 +485,94 @@ class Stream {
   std::array<std::array<std::array<Passage, 2>, 2>, kKindCount> passages_{};  // [kind][edge]
 };
 
+// Spans shorter than this are over before threads would be of use.
+constexpr double kThreadedSpanDays = 30;
+
+// One stream followed on a thread of its own: its events handed to the
+// finder's thread in batches, through a queue of bounded length (a reader
+// that stops taking them, output piped to a pager, stops the stream).
+class Feed {
+ public:
+  explicit Feed(Stream& stream) : stream_(stream) {}
+  Feed(const Feed&) = delete;
+  Feed& operator=(const Feed&) = delete;
+  ~Feed() {
+    stop_.store(true, std::memory_order_relaxed);
+    { const std::lock_guard<std::mutex> lock(mutex_); }
+    room_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // False when no thread is to be had.
+  bool start() {
+    try {
+      thread_ = theory::quietThread([this] { run(); });
+      return true;
+    } catch (const std::system_error&) {
+      return false;
+    }
+  }
+
+  // The stream's next event, waiting (asleep) for its thread to find it.
+  std::optional<Event> next() {
+    if (taken_ == batch_.size()) {
+      batch_.clear();
+      taken_ = 0;
+      std::unique_lock<std::mutex> lock(mutex_);
+      ready_.wait(lock, [&] { return !queue_.empty() || done_; });
+      if (queue_.empty()) {
+        if (error_) std::rethrow_exception(error_);
+        return std::nullopt;
+      }
+      batch_.swap(queue_);
+      lock.unlock();
+      room_.notify_one();
+    }
+    return batch_[taken_++];
+  }
+
+ private:
+  static constexpr std::size_t kBatch = 32, kQueued = 1024;
+
+  void run() {
+    std::vector<Event> made;
+    try {
+      for (;;) {
+        const std::optional<Event> e = stream_.next(&stop_);
+        if (e) made.push_back(*e);
+        if (e && made.size() < kBatch) continue;
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [&] { return queue_.size() < kQueued || stop_.load(); });
+        if (stop_.load()) return;
+        queue_.insert(queue_.end(), made.begin(), made.end());
+        made.clear();
+        done_ = !e;
+        lock.unlock();
+        ready_.notify_one();
+        if (!e) return;
+      }
+    } catch (...) {
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        error_ = std::current_exception();
+        done_ = true;
+      }
+      ready_.notify_one();
+    }
+  }
+
+  Stream& stream_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable ready_, room_;
+  std::vector<Event> queue_;  // published, not yet taken (under mutex_)
+  bool done_ = false;         // the stream has ended (under mutex_)
+  std::exception_ptr error_;  // what ended it, if it failed (under mutex_)
+  std::vector<Event> batch_;  // taken by the finder's thread
+  std::size_t taken_ = 0;
+  std::thread thread_;
+};
+
 bool before(const Event& x, const Event& y) {
   if (x.instant.dayCount != y.instant.dayCount) return x.instant.dayCount < y.instant.dayCount;
   if (x.moon != y.moon) return x.moon < y.moon;
@@ -496,31 +596,38 @@ double marginOf(const MoonConfiguration& moon, Kind kind) {
 }
 
 void findEvents(const theory::Theory& theory, Instant from, Instant to, const Selection& selection,
-                const EventSink& sink) {
+                const EventSink& sink, Threads threads) {
   from.dayCount = std::max(from.dayCount, theory.firstInstant().dayCount);
   to.dayCount = std::min(to.dayCount, theory.lastInstant().dayCount);
   if (!(from.dayCount < to.dayCount)) return;
-  struct Head {
-    Stream stream;
-    std::optional<Event> event;
-  };
-  std::vector<Head> heads;
-  heads.reserve(2 * theory::kMoonCount);
+  std::vector<Stream> streams;
+  streams.reserve(2 * theory::kMoonCount);
   for (int moon = 1; moon <= static_cast<int>(theory::kMoonCount); ++moon) {
     if (selection.wants(moon, Kind::Transit) || selection.wants(moon, Kind::Occultation))
-      heads.push_back(Head{Stream(theory, moon, View::Earth, from, to, selection), std::nullopt});
+      streams.emplace_back(theory, moon, View::Earth, from, to, selection);
     if (selection.wants(moon, Kind::Shadow) || selection.wants(moon, Kind::Eclipse))
-      heads.push_back(Head{Stream(theory, moon, View::Sun, from, to, selection), std::nullopt});
+      streams.emplace_back(theory, moon, View::Sun, from, to, selection);
   }
-  for (Head& h : heads) h.event = h.stream.next();
+  // Declared after the streams they run: stopped and joined first.
+  std::vector<std::unique_ptr<Feed>> feeds(streams.size());
+  if (threads == Threads::PerStream && streams.size() > 1 &&
+      to.dayCount - from.dayCount >= kThreadedSpanDays && theory::processorsToRunOn() > 1) {
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+      feeds[i] = std::make_unique<Feed>(streams[i]);
+      if (!feeds[i]->start()) feeds[i].reset();  // that stream then runs here
+    }
+  }
+  const auto next = [&](std::size_t i) { return feeds[i] ? feeds[i]->next() : streams[i].next(); };
+  std::vector<std::optional<Event>> heads(streams.size());
+  for (std::size_t i = 0; i < streams.size(); ++i) heads[i] = next(i);
   for (;;) {
-    Head* first = nullptr;
-    for (Head& h : heads) {
-      if (h.event && (!first || before(*h.event, *first->event))) first = &h;
+    std::optional<std::size_t> first;
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+      if (heads[i] && (!first || before(*heads[i], *heads[*first]))) first = i;
     }
     if (!first) return;
-    sink(*first->event);
-    first->event = first->stream.next();
+    sink(*heads[*first]);
+    heads[*first] = next(*first);
   }
 }
 

@@ -42,8 +42,14 @@ using EventSink = std::function<void(const Event&)>;
 // memory does not grow with the span.  Phenomena already on at `from` or
 // still on at `to` contribute only their contacts inside the span.  The span
 // must lie within the theory's range; an empty or reversed span gives nothing.
+// With Threads::PerStream (for a theory whose prepare() of the span said
+// readers on several threads gain) each moon's conjunctions, as seen from
+// the Earth and from the Sun, are followed on threads of their own over a
+// month or more; the events are still handed to `sink` on the caller's
+// thread, in the same order and the same to the bit.
+enum class Threads { One, PerStream };
 void findEvents(const theory::Theory& theory, theory::Instant from, theory::Instant to,
-                const Selection& selection, const EventSink& sink);
+                const Selection& selection, const EventSink& sink, Threads threads = Threads::One);
 
 // The margin of one phenomenon in a configuration: negative while it is on.
 double marginOf(const theory::MoonConfiguration& moon, Kind kind);

@@ -181,7 +181,7 @@ double component(Vec3 v, std::size_t axis) { return axis == 0 ? v.x : axis == 1 
 template <int kNodes, bool kWithVelocities>
 class CellCache {
  public:
-  CellCache(StateVector (*source)(double), double nodeDays, const NodesAhead<StateVector>& ahead)
+  CellCache(StateVector (*source)(double), double nodeDays, NodesAhead<StateVector>& ahead)
       : source_(source), nodeDays_(nodeDays), ahead_(ahead) {
     nodeIndex_.fill(std::numeric_limits<double>::quiet_NaN());
     cellIndex_.fill(std::numeric_limits<double>::quiet_NaN());
@@ -261,8 +261,7 @@ class CellCache {
     const std::size_t slot = slotOf(index);
     if (nodeIndex_[slot] != index) {
       nodeIndex_[slot] = index;
-      const StateVector* ahead = ahead_.find(index);
-      nodes_[slot] = ahead ? *ahead : source_(index * nodeDays_);
+      nodes_[slot] = ahead_.holds(index) ? ahead_.at(index) : source_(index * nodeDays_);
     }
     return nodes_[slot];
   }
@@ -296,7 +295,7 @@ class CellCache {
 
   StateVector (*source_)(double);
   double nodeDays_;
-  const NodesAhead<StateVector>& ahead_;
+  NodesAhead<StateVector>& ahead_;
   std::array<double, kSlots> nodeIndex_;
   std::array<StateVector, kSlots> nodes_{};
   std::array<double, kSlots> cellIndex_;
@@ -598,26 +597,34 @@ void waitForNodesAhead() {
   offsetAhead().wait();
 }
 
-void ModernTheory::prepare(theory::Instant first, theory::Instant last) const {
+bool ModernTheory::prepare(theory::Instant first, theory::Instant last) const {
   // A short span is over before threads would be of use; of a long one the
-  // first twenty years (some 230 kB of nodes), where the reader computes
-  // the rest itself.
-  constexpr double kShortestDays = 60, kLongestDays = 7305;
-  if (!(last.dayCount - first.dayCount >= kShortestDays)) return;
+  // first century (some 1.1 MB of nodes), where the readers compute the rest
+  // themselves.
+  constexpr double kShortestDays = 60, kLongestDays = 36525;
+  if (!(last.dayCount - first.dayCount >= kShortestDays)) return false;
+  const bool whole = last.dayCount - first.dayCount <= kLongestDays;
   last.dayCount = std::min(last.dayCount, first.dayCount + kLongestDays);
-  // Days from J2000 TT, with margins for Jupiter's light time, a finder's
-  // brackets beyond the span and the nodes of the last cells (the reader
-  // computes those of its first cell itself while the threads start).
-  constexpr double kBeforeDays = 2, kAfterDays = 60;
+  // Days from J2000 TT, with margins for a finder's brackets beyond the span
+  // (two days) and the nodes of the first and last cells (five Jupiter
+  // nodes, 40 days, on either side): a reader, or eight readers on threads
+  // of their own, find every node they ask for in the table.
+  constexpr double kBeforeDays = 50, kAfterDays = 60;
   const double from = calendar::julianDayTT(first) - ERFA_DJ00 - kBeforeDays;
   const double to = calendar::julianDayTT(last) - ERFA_DJ00 + kAfterDays;
+  bool shared = whole;
   const auto start = [&](NodesAhead<StateVector>& ahead, double spacing) {
-    ahead.start(static_cast<std::int64_t>(std::floor(from / spacing)),
-                static_cast<std::int64_t>(std::floor(to / spacing)) + 1);
+    const auto firstNode = static_cast<std::int64_t>(std::floor(from / spacing));
+    const auto lastNode = static_cast<std::int64_t>(std::floor(to / spacing)) + 1;
+    ahead.start(firstNode, lastNode);
+    // Once in a process: a later span may lie outside the first one's table.
+    shared = shared && ahead.holds(static_cast<double>(firstNode)) &&
+             ahead.holds(static_cast<double>(lastNode));
   };
   start(jupiterAhead(), kJupiterNodeDays);
   start(barycentreAhead(), kBarycentreNodeDays);
   start(offsetAhead(), kOffsetNodeDays);
+  return shared;
 }
 
 double ModernTheory::jupiterDistanceAU(theory::Instant t) const {
@@ -649,5 +656,7 @@ SkyGeometry ModernTheory::geometry(theory::Instant t) const {
   for (int moon = 1; moon <= static_cast<int>(theory::kMoonCount); ++moon) moonIn(f, moons_, moon);
   return f.geometry;
 }
+
+SkyGeometry ModernTheory::jupiterGeometry(theory::Instant t) const { return frameAt(t).geometry; }
 
 }  // namespace galilean::modern

@@ -109,14 +109,18 @@ class ModernTheory final : public theory::Theory {
   bool predictsMutualEvents() const override { return true; }
   // Starts computing the Earth's and Jupiter's nodes over a span of two
   // months or more on threads of their own, once in a process (see
-  // theory::Theory).
-  void prepare(theory::Instant first, theory::Instant last) const override;
+  // theory::Theory).  True when every node of the span is in the table the
+  // readers share: a span of two months to a century, the first prepared.
+  bool prepare(theory::Instant first, theory::Instant last) const override;
 
   // One moon alone (1..4), at a quarter of the cost of at(): what an event
   // finder refining one moon's contacts needs.  The same values as at().
   theory::MoonConfiguration moonAt(theory::Instant t, int moon) const override;
 
   SkyGeometry geometry(theory::Instant t) const;
+  // Jupiter's part of geometry(t) alone (the moons' entries left empty), for
+  // a fifth of the cost: the same values.
+  SkyGeometry jupiterGeometry(theory::Instant t) const;
 
  private:
   Moons moons_;

@@ -1,13 +1,11 @@
-// The values of a source at equally spaced nodes over a span, computed in
-// time order on a thread of their own while a reader goes over that span
-// (an event finder over a year): the reader takes a node's value from here
-// once it is ready and computes it itself while it is not, so it never
-// waits, and the value is the same either way (the same function of the
-// same instant).
+// The values of a source at equally spaced nodes over a span, each computed
+// once for every reader in the process: a thread of their own computes them
+// in time order while readers go over that span (an event finder over a
+// year, or its moons each on a thread), and a reader that asks for a node
+// before it is there computes it itself, or, when another thread is already
+// computing it, waits for that one node.  The value is the same either way
+// (the same function of the same instant).
 #pragma once
-
-#include <pthread.h>
-#include <signal.h>
 
 #include <atomic>
 #include <cstdint>
@@ -15,6 +13,8 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include "theory/threads.h"
 
 namespace galilean::modern {
 
@@ -40,22 +40,16 @@ class NodesAhead {
       first_ = first;
       count_ = last - first + 1;
       entries_ = std::make_unique<Entry[]>(static_cast<std::size_t>(count_));
-      // The thread takes no signal (the program's handlers run on its own
-      // threads); without a thread to be had the reader computes every node.
-      sigset_t all, before;
-      sigfillset(&all);
-      pthread_sigmask(SIG_BLOCK, &all, &before);
+      // Without a thread to be had the readers compute every node.
       try {
-        thread_ = std::thread([this] {
+        thread_ = theory::quietThread([this] {
           for (std::int64_t i = 0; i < count_ && !stop_.load(std::memory_order_relaxed); ++i) {
             Entry& e = entries_[static_cast<std::size_t>(i)];
-            e.value = source_(static_cast<double>(first_ + i) * spacingDays_);
-            e.ready.store(true, std::memory_order_release);
+            if (claim(e)) fill(e, first_ + i);
           }
         });
       } catch (const std::system_error&) {
       }
-      pthread_sigmask(SIG_SETMASK, &before, nullptr);
     });
   }
 
@@ -65,22 +59,49 @@ class NodesAhead {
     if (thread_.joinable()) thread_.join();
   }
 
-  // The value at node `index` when it has been computed ahead, else null.
-  // The table is made before a reader of the span asks (start() runs on the
-  // reader's thread, or before its threads begin).
-  const Value* find(double index) const {
-    if (!entries_) return nullptr;
+  // True when node `index` lies in the span started on.  The table is made
+  // before a reader of the span asks (start() runs on the reader's thread,
+  // or before its threads begin).
+  bool holds(double index) const {
+    if (!entries_) return false;
     const auto i = static_cast<std::int64_t>(index) - first_;
-    if (i < 0 || i >= count_) return nullptr;
-    const Entry& e = entries_[static_cast<std::size_t>(i)];
-    return e.ready.load(std::memory_order_acquire) ? &e.value : nullptr;
+    return i >= 0 && i < count_;
+  }
+
+  // The value at node `index` (one the span holds), computed here when no
+  // thread has begun on it yet.
+  const Value& at(double index) {
+    Entry& e = entries_[static_cast<std::size_t>(static_cast<std::int64_t>(index) - first_)];
+    if (claim(e)) {
+      fill(e, static_cast<std::int64_t>(index));
+    } else {
+      // Computed, or under way on another thread: at most one node's wait.
+      for (State s = e.state.load(std::memory_order_acquire); s != State::Ready;
+           s = e.state.load(std::memory_order_acquire)) {
+        e.state.wait(s, std::memory_order_acquire);
+      }
+    }
+    return e.value;
   }
 
  private:
+  // Four bytes: waited on with the system's own futex.
+  enum class State : std::int32_t { Empty, Computing, Ready };
   struct Entry {
-    std::atomic<bool> ready{false};
+    std::atomic<State> state{State::Empty};
     Value value{};
   };
+
+  static bool claim(Entry& e) {
+    State empty = State::Empty;
+    return e.state.load(std::memory_order_relaxed) == State::Empty &&
+           e.state.compare_exchange_strong(empty, State::Computing, std::memory_order_acq_rel);
+  }
+  void fill(Entry& e, std::int64_t index) {
+    e.value = source_(static_cast<double>(index) * spacingDays_);
+    e.state.store(State::Ready, std::memory_order_release);
+    e.state.notify_all();
+  }
 
   Source source_;
   double spacingDays_;

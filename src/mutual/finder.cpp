@@ -20,10 +20,18 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <tuple>
 
 #include "search/search.h"
+#include "theory/threads.h"
 
 namespace galilean::mutual {
 
@@ -48,6 +56,13 @@ constexpr double kSameEventDays = 0.02;
 constexpr double kSettledDays = 4 * kStepDays;
 
 Vec3 scaled(double s, Vec3 v) { return s * v; }
+
+// The order events are handed out in: by maximum, then kind and pair.
+std::tuple<double, int, int, int> orderOf(const MutualEvent& x) {
+  return std::make_tuple(x.maximum.dayCount, static_cast<int>(x.kind), x.occulter, x.target);
+}
+
+bool before(const MutualEvent& x, const MutualEvent& y) { return orderOf(x) < orderOf(y); }
 
 // The component of v perpendicular to the unit vector m.
 Vec3 across(Vec3 v, Vec3 m) { return v - dot(v, m) * m; }
@@ -190,18 +205,49 @@ std::string_view typeName(Type type) {
   return "none";
 }
 
-MutualFinder::MutualFinder(const modern::ModernTheory& theory, theory::Instant from,
-                           theory::Instant to, MutualSelection selection)
-    : theory_(theory),
-      fromDay_(from.dayCount),
-      toDay_(to.dayCount),
-      selection_(selection),
-      scannedDay_(from.dayCount - kStepDays) {}
+// The coarse scan from `startDay` (a day of the one scan's grid: the span's
+// start less a step, then a step at a time) to `endDay` or the span's end,
+// the events found in intervals before `keepFromDay` being only what later
+// ones are compared with (a piece's run-up).
+class MutualFinder::Scan {
+ public:
+  Scan(const modern::ModernTheory& theory, double fromDay, double toDay, MutualSelection selection,
+       double startDay, double keepFromDay = -INFINITY, double endDay = INFINITY,
+       const std::atomic<bool>* stop = nullptr)
+      : theory_(theory),
+        fromDay_(fromDay),
+        toDay_(toDay),
+        selection_(selection),
+        scannedDay_(startDay),
+        keepFromDay_(keepFromDay),
+        endDay_(endDay),
+        stop_(stop) {}
 
-void MutualFinder::scanOneStep() {
+  std::optional<MutualEvent> next();
+
+ private:
+  struct Found {
+    MutualEvent event;
+    bool kept = true;  // false: found in the run-up
+  };
+  void scanOneStep();
+  void refine(Kind kind, int occulter, int target, double predictedDayCount, bool keep);
+
+  const modern::ModernTheory& theory_;
+  double fromDay_, toDay_;
+  MutualSelection selection_;
+  double scannedDay_;  // the coarse scan has looked at everything before this
+  double keepFromDay_, endDay_;
+  const std::atomic<bool>* stop_;
+  std::vector<Found> pending_;
+  std::optional<Sample> previous_;  // the last coarse sample
+};
+
+void MutualFinder::Scan::scanOneStep() {
   if (!previous_) previous_ = sampleAt(theory_, scannedDay_);
   const Sample s0 = *previous_;
   const Sample s1 = sampleAt(theory_, s0.day + kStepDays);
+  const bool keep = s0.day >= keepFromDay_;
   for (const Kind kind : {Kind::Occultation, Kind::Eclipse}) {
     if (kind == Kind::Occultation ? !selection_.occultations : !selection_.eclipses) continue;
     for (int a = 1; a <= 4; ++a) {
@@ -225,7 +271,7 @@ void MutualFinder::scanOneStep() {
         double tau = 0;
         const double closest = hermiteMinimum(p0, scaled(kStepDays, offsetRate(v0)), p1,
                                               scaled(kStepDays, offsetRate(v1)), &tau);
-        if (closest < reach) refine(kind, a, b, s0.day + tau * kStepDays);
+        if (closest < reach) refine(kind, a, b, s0.day + tau * kStepDays, keep);
       }
     }
   }
@@ -331,7 +377,7 @@ void markHidden(const modern::ModernTheory& theory, MutualEvent& event) {
 
 }  // namespace
 
-void MutualFinder::refine(Kind kind, int a, int b, double predictedDay) {
+void MutualFinder::Scan::refine(Kind kind, int a, int b, double predictedDay, bool keep) {
   const auto ib = static_cast<std::size_t>(b);
   const double targetRadius = kMoonRadiusKm[ib];
   const double casterRadius = kMoonRadiusKm[static_cast<std::size_t>(a)];
@@ -341,7 +387,8 @@ void MutualFinder::refine(Kind kind, int a, int b, double predictedDay) {
   if (maximum < fromDay_ || maximum >= toDay_) return;
 
   // Already found from the neighbouring interval?
-  for (const MutualEvent& e : pending_) {
+  for (const Found& f : pending_) {
+    const MutualEvent& e = f.event;
     if (e.kind == kind && e.occulter == a && e.target == b &&
         std::fabs(e.maximum.dayCount - maximum) < kSameEventDays)
       return;
@@ -376,27 +423,179 @@ void MutualFinder::refine(Kind kind, int a, int b, double predictedDay) {
   findContacts(theory_, event, atMaximum);
   markHidden(theory_, event);
 
-  const auto order = [](const MutualEvent& x) {
-    return std::make_tuple(x.maximum.dayCount, static_cast<int>(x.kind), x.occulter, x.target);
-  };
-  const auto place = std::upper_bound(
-      pending_.begin(), pending_.end(), event,
-      [&](const MutualEvent& x, const MutualEvent& y) { return order(x) < order(y); });
-  pending_.insert(place, event);
+  const auto place =
+      std::upper_bound(pending_.begin(), pending_.end(), event,
+                       [&](const MutualEvent& x, const Found& y) { return before(x, y.event); });
+  pending_.insert(place, Found{event, keep});
 }
 
-std::optional<MutualEvent> MutualFinder::next() {
+std::optional<MutualEvent> MutualFinder::Scan::next() {
   while (true) {
-    const bool done = scannedDay_ >= toDay_ + kStepDays;
+    const bool done = scannedDay_ >= toDay_ + kStepDays || scannedDay_ >= endDay_;
     if (!pending_.empty() &&
-        (done || pending_.front().maximum.dayCount < scannedDay_ - kSettledDays)) {
-      MutualEvent e = pending_.front();
+        (done || pending_.front().event.maximum.dayCount < scannedDay_ - kSettledDays)) {
+      const Found f = pending_.front();
       pending_.erase(pending_.begin());
-      return e;
+      if (!f.kept) continue;
+      return f.event;
     }
-    if (done) return std::nullopt;
+    if (done || (stop_ && stop_->load(std::memory_order_relaxed))) return std::nullopt;
     scanOneStep();
   }
+}
+
+namespace {
+
+// The run-up before a piece: a pair's events are found at most three steps
+// from their interval, and one found from two intervals is known by maxima
+// 0.02 days apart, so twelve steps before the piece the scan holds what the
+// one scan would.
+constexpr std::size_t kRunUpSteps = 12;
+
+}  // namespace
+
+// The span's pieces scanned by a few threads, each taking the next piece,
+// at most a few pieces ahead of the reader; the reader merges each piece's
+// events with what it holds and hands out those no later piece can come
+// before.
+class MutualFinder::Pieces {
+ public:
+  Pieces(const modern::ModernTheory& theory, double fromDay, double toDay,
+         MutualSelection selection, std::size_t pieceSteps)
+      : theory_(theory), fromDay_(fromDay), toDay_(toDay), selection_(selection) {
+    // The one scan's grid, each day a step after the one before, and the
+    // last kRunUpSteps of it.
+    std::array<double, kRunUpSteps> last{};
+    std::size_t k = 0;
+    for (double day = fromDay - kStepDays; day < toDay + kStepDays; day += kStepDays, ++k) {
+      if (k % pieceSteps == 0) {
+        starts_.push_back(day);
+        runUps_.push_back(k >= kRunUpSteps ? last[k % kRunUpSteps] : fromDay - kStepDays);
+      }
+      last[k % kRunUpSteps] = day;
+    }
+    results_.resize(starts_.size());
+  }
+
+  Pieces(const Pieces&) = delete;
+  Pieces& operator=(const Pieces&) = delete;
+
+  ~Pieces() {
+    stop_.store(true, std::memory_order_relaxed);
+    { const std::lock_guard<std::mutex> lock(mutex_); }
+    room_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  // False when no thread is to be had: the caller then scans alone.
+  bool start() {
+    const auto count = std::min(
+        static_cast<std::size_t>(std::clamp(theory::processorsToRunOn(), 1, 8)), starts_.size());
+    ahead_ = 2 * count + 2;
+    try {
+      for (std::size_t i = 0; i < count; ++i)
+        threads_.push_back(theory::quietThread([this] { work(); }));
+    } catch (const std::system_error&) {
+    }
+    return !threads_.empty();
+  }
+
+  std::optional<MutualEvent> next() {
+    for (;;) {
+      // What no piece not yet merged can come before (the one scan's rule
+      // for handing out an event).
+      const double settled = merged_ < starts_.size() ? starts_[merged_] - kSettledDays : INFINITY;
+      if (taken_ < held_.size() && held_[taken_].maximum.dayCount < settled) return held_[taken_++];
+      if (merged_ == starts_.size()) return std::nullopt;
+      std::vector<MutualEvent> piece;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [&] { return results_[merged_].done; });
+        if (results_[merged_].error) std::rethrow_exception(results_[merged_].error);
+        piece = std::move(results_[merged_].events);
+        ++merged_;
+      }
+      room_.notify_all();
+      held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(taken_));
+      taken_ = 0;
+      const auto middle = static_cast<std::ptrdiff_t>(held_.size());
+      held_.insert(held_.end(), piece.begin(), piece.end());
+      std::inplace_merge(held_.begin(), held_.begin() + middle, held_.end(), before);
+    }
+  }
+
+ private:
+  struct Result {
+    bool done = false;
+    std::vector<MutualEvent> events;
+    std::exception_ptr error;
+  };
+
+  void work() {
+    for (;;) {
+      std::size_t piece = 0;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        // Some pieces ahead of the reader at most: memory stays bounded.
+        room_.wait(lock, [&] {
+          return stop_.load() || next_ == starts_.size() || next_ < merged_ + ahead_;
+        });
+        if (stop_.load() || next_ == starts_.size()) return;
+        piece = next_++;
+      }
+      Result r;
+      try {
+        const double end = piece + 1 < starts_.size() ? starts_[piece + 1] : INFINITY;
+        Scan scan(theory_, fromDay_, toDay_, selection_, runUps_[piece], starts_[piece], end,
+                  &stop_);
+        while (const auto e = scan.next()) r.events.push_back(*e);
+      } catch (...) {
+        r.error = std::current_exception();
+      }
+      r.done = true;
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        results_[piece] = std::move(r);
+      }
+      ready_.notify_one();
+    }
+  }
+
+  const modern::ModernTheory& theory_;
+  double fromDay_, toDay_;
+  MutualSelection selection_;
+  std::vector<double> starts_;  // the first grid day of each piece
+  std::vector<double> runUps_;  // and of its run-up
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable ready_, room_;
+  std::vector<Result> results_;  // by piece (under mutex_)
+  std::size_t next_ = 0;         // the next piece to scan (under mutex_)
+  std::size_t merged_ = 0;       // pieces merged by the reader (under mutex_)
+  std::size_t ahead_ = 0;        // how far ahead of it the threads may go
+  std::vector<MutualEvent> held_;
+  std::size_t taken_ = 0;
+  std::vector<std::thread> threads_;
+};
+
+MutualFinder::MutualFinder(const modern::ModernTheory& theory, theory::Instant from,
+                           theory::Instant to, MutualSelection selection, std::size_t pieceSteps) {
+  if (pieceSteps > 0 &&
+      to.dayCount - from.dayCount >= 3 * static_cast<double>(pieceSteps) * kStepDays &&
+      theory::processorsToRunOn() > 1) {
+    pieces_ = std::make_unique<Pieces>(theory, from.dayCount, to.dayCount, selection, pieceSteps);
+    if (!pieces_->start()) pieces_.reset();
+  }
+  if (!pieces_) {
+    scan_ = std::make_unique<Scan>(theory, from.dayCount, to.dayCount, selection,
+                                   from.dayCount - kStepDays);
+  }
+}
+
+MutualFinder::~MutualFinder() = default;
+
+std::optional<MutualEvent> MutualFinder::next() {
+  return pieces_ ? pieces_->next() : scan_->next();
 }
 
 }  // namespace galilean::mutual

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,11 +70,21 @@ struct MutualSelection {
 // The events whose maximum lies in [from, to), in order of their maxima
 // (ties by kind, occulter, target), including those flagged hidden: callers
 // choose whether to show them.  Memory stays bounded whatever the span.
-// The span must lie within the theory's range.
+// The span must lie within the theory's range.  With `pieceSteps` (for a
+// theory whose prepare() of the span said readers on several threads gain:
+// kPieceSteps) a span of three pieces or more is scanned in pieces of that
+// many steps on threads of their own, each piece from a day before it so
+// that it starts as the one scan would reach it: the same events, in the
+// same order, to the bit.
 class MutualFinder {
  public:
+  // Ten days of the coarse scan's two-hour steps.
+  static constexpr std::size_t kPieceSteps = 120;
   MutualFinder(const modern::ModernTheory& theory, theory::Instant from, theory::Instant to,
-               MutualSelection selection = {});
+               MutualSelection selection = {}, std::size_t pieceSteps = 0);
+  ~MutualFinder();
+  MutualFinder(const MutualFinder&) = delete;
+  MutualFinder& operator=(const MutualFinder&) = delete;
   std::optional<MutualEvent> next();
 
   // One instant's view of the four moons (1..4), km and km/day.
@@ -85,16 +96,12 @@ class MutualFinder {
     std::array<double, 5> lightTimeDays{};
   };
 
- private:
-  void scanOneStep();
-  void refine(Kind kind, int occulter, int target, double predictedDayCount);
+  class Scan;
+  class Pieces;
 
-  const modern::ModernTheory& theory_;
-  double fromDay_, toDay_;
-  MutualSelection selection_;
-  double scannedDay_;  // the coarse scan has looked at everything before this
-  std::vector<MutualEvent> pending_;
-  std::optional<Sample> previous_;  // the last coarse sample
+ private:
+  std::unique_ptr<Scan> scan_;      // the one scan, on the caller's thread
+  std::unique_ptr<Pieces> pieces_;  // or the span's pieces on threads
 };
 
 }  // namespace galilean::mutual

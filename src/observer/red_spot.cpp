@@ -28,7 +28,7 @@ double wrap180(double degrees) {
 }  // namespace
 
 JupiterFace jupiterFace(const modern::ModernTheory& theory, theory::Instant t) {
-  const modern::SkyGeometry g = theory.geometry(t);
+  const modern::SkyGeometry g = theory.jupiterGeometry(t);
   const double d = g.julianDayTT - 2433282.5;
   const double centuries = d / 36525;
   // The pole of date, and Jupiter's direction referred to the mean equator

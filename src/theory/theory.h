@@ -111,7 +111,11 @@ class Theory {
   // A reader about to go over [first, last] (an event finder over its span)
   // says so before it starts: a theory may compute ahead, on threads of its
   // own, what it will need there.  The answers are the same either way.
-  virtual void prepare(Instant /*first*/, Instant /*last*/) const {}
+  // True when readers on several threads at once may go over the span at no
+  // more cost each than one reader alone (nothing is computed twice, or held
+  // under a lock for long): an event finder may then follow each moon on a
+  // thread of its own.
+  virtual bool prepare(Instant /*first*/, Instant /*last*/) const { return false; }
 };
 
 }  // namespace galilean::theory

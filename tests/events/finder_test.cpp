@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 #include <vector>
 
 #include "classic/classic_theory.h"
@@ -290,6 +291,90 @@ TEST(Finder, ModernTheoryEventsAreTheSignChangesOfMinuteSampling) {
     EXPECT_EQ(got[n].edge, expected[n].edge);
     EXPECT_NEAR(got[n].instant.dayCount, expected[n].instant.dayCount, 0.1 / 86400);
   }
+}
+
+}  // namespace
+}  // namespace galilean::events
+
+namespace galilean::events {
+namespace {
+
+std::vector<Event> foundOn(const theory::Theory& theory, double from, double to, Threads threads,
+                           const Selection& selection = {}) {
+  std::vector<Event> out;
+  findEvents(
+      theory, Instant{from}, Instant{to}, selection, [&](const Event& e) { out.push_back(e); },
+      threads);
+  return out;
+}
+
+// Each moon's streams followed on threads of their own give the events one
+// thread finds, in the same order and the same to the bit: the classic and
+// the modern theory, every kind and a selection, a year and a span just
+// long enough for threads.
+TEST(Finder, OnThreadsTheSameEventsInTheSameOrder) {
+  const classic::ClassicTheory classic;
+  const modern::ModernTheory modern;
+  Selection some;
+  some.moons = {false, true, false, true, true};
+  some.kinds = {false, true, true, false};
+  const double from = 42368.5;  // 2016 January 1, 0h UT
+  struct Case {
+    const theory::Theory* theory;
+    double days;
+    Selection selection;
+  };
+  for (const Case& c : {Case{&classic, 365, {}}, Case{&classic, 31, some}, Case{&modern, 365, {}},
+                        Case{&modern, 90, some}}) {
+    c.theory->prepare(Instant{from}, Instant{from + c.days});
+    const auto alone = foundOn(*c.theory, from, from + c.days, Threads::One, c.selection);
+    const auto together = foundOn(*c.theory, from, from + c.days, Threads::PerStream, c.selection);
+    ASSERT_EQ(alone.size(), together.size()) << c.theory->name() << " " << c.days;
+    ASSERT_GT(alone.size(), 0u);
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+      const Event &a = alone[i], &b = together[i];
+      ASSERT_TRUE(a.moon == b.moon && a.kind == b.kind && a.edge == b.edge &&
+                  a.instant.dayCount == b.instant.dayCount && a.observable == b.observable)
+          << c.theory->name() << " " << c.days << " event " << i;
+    }
+  }
+}
+
+// A reader that stops (its sink throws) stops the threads too, at once,
+// however long the span; a theory that fails on a thread fails the finder
+// on the caller's.
+TEST(Finder, OnThreadsAStopOrAFailureEndsTheSearch) {
+  const classic::ClassicTheory classic;
+  const double from = 42368.5;
+  int taken = 0;
+  EXPECT_THROW(findEvents(
+                   classic, Instant{from}, Instant{from + 3e6}, {},
+                   [&](const Event&) {
+                     if (++taken == 50) throw std::runtime_error("enough");
+                   },
+                   Threads::PerStream),
+               std::runtime_error);
+  EXPECT_EQ(taken, 50);
+
+  struct Failing final : theory::Theory {
+    classic::ClassicTheory classic;
+    double failFrom = 0;
+    std::string_view name() const override { return "failing"; }
+    Instant firstInstant() const override { return classic.firstInstant(); }
+    Instant lastInstant() const override { return classic.lastInstant(); }
+    theory::Configuration at(Instant t) const override {
+      if (t.dayCount > failFrom) throw std::range_error("beyond");
+      return classic.at(t);
+    }
+  } failing;
+  failing.failFrom = from + 100;
+  int before = 0;
+  EXPECT_THROW(static_cast<void>(foundOn(failing, from, from + 365, Threads::PerStream)),
+               std::range_error);
+  findEvents(
+      failing, Instant{from}, Instant{from + 60}, {}, [&](const Event&) { ++before; },
+      Threads::PerStream);
+  EXPECT_GT(before, 0);
 }
 
 }  // namespace

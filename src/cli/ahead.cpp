@@ -8,15 +8,16 @@
 namespace galilean::cli {
 
 Ahead::Ahead(std::function<void()> job) : job_(std::move(job)) {
+  // On one processor a thread would only take turns with the caller.
+  cpu_set_t allowed;
+  const int here = ::sched_getcpu();
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) return;
   pthread_attr_t attributes;
   if (::pthread_attr_init(&attributes) != 0) return;
   // The caller's processor is busy with the caller: a thread the scheduler
   // puts there waits for the end of the caller's time slice, some
   // milliseconds, or takes the processor from the caller.
-  cpu_set_t allowed;
-  const int here = ::sched_getcpu();
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && here >= 0 && here < CPU_SETSIZE &&
-      CPU_ISSET(here, &allowed) && CPU_COUNT(&allowed) > 1) {
+  if (here >= 0 && here < CPU_SETSIZE && CPU_ISSET(here, &allowed)) {
     CPU_CLR(here, &allowed);
     ::pthread_attr_setaffinity_np(&attributes, sizeof allowed, &allowed);
   }

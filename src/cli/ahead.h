@@ -12,8 +12,9 @@ namespace galilean::cli {
 class Ahead {
  public:
   // Starts `job` (which must not throw) on a thread that takes no signal,
-  // on a processor other than the caller's when the process may use
-  // another.  Without a thread to be had, join() does the job itself.
+  // on a processor other than the caller's.  Where the process may run on
+  // one processor only, or no thread is to be had, join() does the job
+  // itself.
   explicit Ahead(std::function<void()> job);
   Ahead(const Ahead&) = delete;
   Ahead& operator=(const Ahead&) = delete;

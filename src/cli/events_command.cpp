@@ -205,7 +205,8 @@ int runEvents(const Options& o, const CLI::App& app) {
   }
   const report::Format format = *report::formatNamed(o.format);
   report::Heading heading = report::headingOf(request, *theory.theory, ob.zoneChosen);
-  if (request.site && format == report::Format::Text) heading.nightLine = nightLineFor(ob);
+  if (request.site && format == report::Format::Text)
+    heading.nightLine = nightLineFor(ob, request.from, request.until);
   const auto writer = report::makeWriter(format, heading, output.stream());
   {
     Progress progress(request.from.dayCount, request.until.dayCount);

@@ -1,12 +1,18 @@
 #include "cli/observer_options.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "almanac/theories.h"
 #include "cli/kit.h"
 #include "observer/night.h"
+#include "theory/threads.h"
 
 namespace galilean::cli {
 
@@ -192,13 +198,110 @@ almanac::Request requestFor(const Observer& ob) {
   return request;
 }
 
-std::function<std::string(const civil::DateTime&)> nightLineFor(const Observer& ob) {
-  return [ob](const civil::DateTime& evening) {
-    const std::int64_t noon =
-        ob.zone.utcOfLocal(*civil::secondsAtDate(evening.year, evening.month, evening.day) + 43200);
-    const observer::Night n =
-        observer::nightAt(*ob.site, civil::instantOf(noon), civil::instantOf(noon + 86400),
-                          {ob.minAltitude, ob.maxSunAltitude});
+namespace {
+
+// The nights of a table's evenings worked out ahead, in order, on threads
+// of their own, each night once: the table's writer takes a night when it
+// reaches its evening, working it out itself when no thread has begun on
+// it, and waiting for that one night when a thread has.  Each night is the
+// same function of its evening either way.
+class NightsAhead {
+ public:
+  NightsAhead(const Observer& ob, std::int64_t firstEvening, std::size_t count)
+      : ob_(ob), firstEvening_(firstEvening), slots_(count) {
+    // Each evening's noon, UT, on this thread (the zone's rules are read
+    // here only).
+    for (std::size_t i = 0; i < count; ++i)
+      slots_[i].noon =
+          ob.zone.utcOfLocal(firstEvening + static_cast<std::int64_t>(i) * 86400 + 43200);
+    const auto threads = std::min<std::size_t>(
+        static_cast<std::size_t>(std::clamp(theory::processorsToRunOn() - 1, 0, 8)), count);
+    try {
+      for (std::size_t t = 0; t < threads; ++t) {
+        threads_.push_back(theory::quietThread([this] {
+          for (std::size_t i = next_++; i < slots_.size() && !stop_.load(); i = next_++) {
+            if (claim(slots_[i])) fill(slots_[i]);
+          }
+        }));
+      }
+    } catch (const std::system_error&) {
+    }
+  }
+  NightsAhead(const NightsAhead&) = delete;
+  NightsAhead& operator=(const NightsAhead&) = delete;
+  ~NightsAhead() {
+    stop_.store(true);
+    for (std::thread& t : threads_) t.join();
+  }
+
+  // The night of an evening (local seconds at its 0h), or nothing when the
+  // evening is not one of the table's.
+  std::optional<observer::Night> of(std::int64_t evening) {
+    if (evening < firstEvening_ || (evening - firstEvening_) % 86400 != 0) return std::nullopt;
+    const auto i = static_cast<std::size_t>((evening - firstEvening_) / 86400);
+    if (i >= slots_.size()) return std::nullopt;
+    Slot& slot = slots_[i];
+    if (claim(slot)) {
+      fill(slot);
+    } else {
+      for (int s = slot.state.load(); s != kReady; s = slot.state.load()) slot.state.wait(s);
+    }
+    return slot.night;
+  }
+
+ private:
+  static constexpr int kEmpty = 0, kComputing = 1, kReady = 2;
+  struct Slot {
+    std::int64_t noon = 0;
+    std::atomic<int> state{kEmpty};
+    observer::Night night;
+  };
+  static bool claim(Slot& slot) {
+    int empty = kEmpty;
+    return slot.state.compare_exchange_strong(empty, kComputing);
+  }
+  void fill(Slot& slot) {
+    slot.night = nightOf(ob_, slot.noon);
+    slot.state.store(kReady);
+    slot.state.notify_all();
+  }
+
+  const Observer ob_;
+  const std::int64_t firstEvening_;
+  std::vector<Slot> slots_;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+observer::Night nightOf(const Observer& ob, std::int64_t noonUtcSeconds) {
+  return observer::nightAt(*ob.site, civil::instantOf(noonUtcSeconds),
+                           civil::instantOf(noonUtcSeconds + 86400),
+                           {ob.minAltitude, ob.maxSunAltitude});
+}
+
+std::function<std::string(const civil::DateTime&)> nightLineFor(const Observer& ob,
+                                                                theory::Instant from,
+                                                                theory::Instant until) {
+  // The evenings of the span's events (an event before noon belongs to the
+  // evening before), worked out ahead over a month or more.
+  constexpr double kAheadDays = 30;
+  std::shared_ptr<NightsAhead> ahead;
+  if (until.dayCount - from.dayCount >= kAheadDays) {
+    const auto eveningOf = [&](theory::Instant t) {
+      const civil::DateTime d = civil::localTime(civil::secondsOf(t) - 43200, ob.zone).date;
+      return *civil::secondsAtDate(d.year, d.month, d.day);
+    };
+    const std::int64_t first = eveningOf(from), last = eveningOf(until);
+    ahead = std::make_shared<NightsAhead>(ob, first,
+                                          static_cast<std::size_t>((last - first) / 86400 + 1));
+  }
+  return [ob, ahead](const civil::DateTime& evening) {
+    const std::int64_t midnight = *civil::secondsAtDate(evening.year, evening.month, evening.day);
+    std::optional<observer::Night> early = ahead ? ahead->of(midnight) : std::nullopt;
+    const observer::Night n = early ? *early : nightOf(ob, ob.zone.utcOfLocal(midnight + 43200));
     const auto at = [&](const observer::Time& t) -> std::string {
       if (!t) return "-";
       const civil::DateTime d = civil::localTime(civil::secondsOf(*t), ob.zone).date;

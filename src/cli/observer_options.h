@@ -12,6 +12,7 @@
 #include "almanac/almanac.h"
 #include "civil/civil_time.h"
 #include "cli/whole_file.h"
+#include "observer/night.h"
 #include "observer/red_spot.h"
 #include "observer/sky_at_site.h"
 #include "settings/settings.h"
@@ -42,9 +43,17 @@ Observer resolveObserver(const CLI::App& sub, const ObserverOptions& o);
 // The almanac's request of an observer: its zone, site and limits.
 almanac::Request requestFor(const Observer& ob);
 
+// The night from a noon (UT seconds) to the next at the observer's site
+// (which must be given).
+observer::Night nightOf(const Observer& ob, std::int64_t noonUtcSeconds);
+
 // "Sun 16:58-08:43, dark 18:54-06:47, Jupiter rises 21:23, sets 11:35": a
-// night from the evening's noon to the next, for the text tables by night.
-std::function<std::string(const civil::DateTime& evening)> nightLineFor(const Observer& ob);
+// night from the evening's noon to the next, for the text tables by night
+// of the span [from, until) (over a month or more its nights are worked out
+// ahead on threads of their own).
+std::function<std::string(const civil::DateTime& evening)> nightLineFor(const Observer& ob,
+                                                                        theory::Instant from,
+                                                                        theory::Instant until);
 
 // The settings file of this run, loaded once, every value checked; throws
 // BadInput (inSettings) for a file that cannot be read or holds a fault.

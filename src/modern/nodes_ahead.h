@@ -40,6 +40,9 @@ class NodesAhead {
       first_ = first;
       count_ = last - first + 1;
       entries_ = std::make_unique<Entry[]>(static_cast<std::size_t>(count_));
+      // Readers on other threads may be at work already (a table's nights):
+      // they see no table until it is whole.
+      table_.store(entries_.get(), std::memory_order_release);
       // Without a thread to be had the readers compute every node.
       try {
         thread_ = theory::quietThread([this] {
@@ -59,11 +62,9 @@ class NodesAhead {
     if (thread_.joinable()) thread_.join();
   }
 
-  // True when node `index` lies in the span started on.  The table is made
-  // before a reader of the span asks (start() runs on the reader's thread,
-  // or before its threads begin).
+  // True when node `index` lies in the span started on.
   bool holds(double index) const {
-    if (!entries_) return false;
+    if (!table_.load(std::memory_order_acquire)) return false;
     const auto i = static_cast<std::int64_t>(index) - first_;
     return i >= 0 && i < count_;
   }
@@ -71,7 +72,8 @@ class NodesAhead {
   // The value at node `index` (one the span holds), computed here when no
   // thread has begun on it yet.
   const Value& at(double index) {
-    Entry& e = entries_[static_cast<std::size_t>(static_cast<std::int64_t>(index) - first_)];
+    Entry& e = table_.load(std::memory_order_acquire)[static_cast<std::size_t>(
+        static_cast<std::int64_t>(index) - first_)];
     if (claim(e)) {
       fill(e, static_cast<std::int64_t>(index));
     } else {
@@ -108,6 +110,7 @@ class NodesAhead {
   std::once_flag started_;
   std::int64_t first_ = 0, count_ = 0;
   std::unique_ptr<Entry[]> entries_;
+  std::atomic<Entry*> table_{nullptr};  // entries_ once whole
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

@@ -79,8 +79,12 @@ std::optional<Altitudes> SkyAtSite::at(theory::Instant ut) {
   eraAper13(ut1, ut.dayCount, &cache_->astrom);
   const double tt2 = ut.dayCount + cache_->ttMinusUtDays;
 
-  double earthHeliocentric[2][3], earthBarycentric[2][3];
-  eraEpv00(ut1, tt2, earthHeliocentric, earthBarycentric);
+  // The Earth as the modern theory interpolates it between eraEpv00's nodes
+  // (within a kilometre of eraEpv00, a thousandth of a second of arc of the
+  // Sun), for a fraction of its cost: a night's rising, setting and twilight
+  // and a table's visibility ask for thousands of instants.
+  const modern::Vec3 e = modern::earthHeliocentricAU(ut1 - ERFA_DJ00 + tt2);
+  double earth[3] = {e.x, e.y, e.z};
   // Jupiter where it was when the light left it (two iterations: the light
   // time, about 45 minutes, is then right to well under a second).
   double toJupiter[3] = {0, 0, 0};
@@ -88,11 +92,11 @@ std::optional<Altitudes> SkyAtSite::at(theory::Instant ut) {
   for (int iteration = 0; iteration < 3; ++iteration) {
     const modern::Vec3 j = modern::jupiterHeliocentricAU(ut1 - ERFA_DJ00 + tt2 - lightTimeDays);
     double jupiter[3] = {j.x, j.y, j.z};
-    eraPmp(jupiter, earthHeliocentric[0], toJupiter);
+    eraPmp(jupiter, earth, toJupiter);
     lightTimeDays = eraPm(toJupiter) * ERFA_DAU / ERFA_CMPS / ERFA_DAYSEC;
   }
   double toSun[3];
-  eraSxp(-1, earthHeliocentric[0], toSun);
+  eraSxp(-1, earth, toSun);
   return Altitudes{observedAltitudeDegrees(toJupiter, &cache_->astrom),
                    observedAltitudeDegrees(toSun, &cache_->astrom), eraPm(toSun)};
 }

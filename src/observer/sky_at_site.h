@@ -28,7 +28,8 @@ enum class Refraction {
 // Altitudes at one site.  The quantities that change slowly (precession,
 // nutation, the Earth's velocity, the refraction constants) are computed once
 // per day of UT and the Earth's rotation for each instant: over a day they
-// move an altitude by well under a second of arc.
+// move an altitude by well under a second of arc.  The Earth's and Jupiter's
+// places are the modern theory's, interpolated between nodes.
 class SkyAtSite {
  public:
   explicit SkyAtSite(const Site& site, Refraction refraction = Refraction::Standard);

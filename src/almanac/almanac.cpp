@@ -83,7 +83,7 @@ void Almanac::run(const Sink& sink, const Progress& progress, const Sink& leftOu
   // start, taken when the first event is handed out.
   std::vector<theory::Instant> spot;
   std::exception_ptr spotFailed;
-  std::thread spotAhead;
+  theory::QuietThread spotAhead;
   if (r.redSpot && theory_->geometry) {
     const auto transits = [&] {
       spot = observer::redSpotTransits(*theory_->geometry, *r.redSpot, r.from, r.until);
@@ -104,7 +104,7 @@ void Almanac::run(const Sink& sink, const Progress& progress, const Sink& leftOu
   }
   // Joined however the run ends.
   struct Join {
-    std::thread& thread;
+    theory::QuietThread& thread;
     ~Join() {
       if (thread.joinable()) thread.join();
     }

@@ -231,7 +231,7 @@ class NightsAhead {
   NightsAhead& operator=(const NightsAhead&) = delete;
   ~NightsAhead() {
     stop_.store(true);
-    for (std::thread& t : threads_) t.join();
+    for (theory::QuietThread& t : threads_) t.join();
   }
 
   // The night of an evening (local seconds at its 0h), or nothing when the
@@ -271,7 +271,7 @@ class NightsAhead {
   std::vector<Slot> slots_;
   std::atomic<std::size_t> next_{0};
   std::atomic<bool> stop_{false};
-  std::vector<std::thread> threads_;
+  std::vector<theory::QuietThread> threads_;
 };
 
 }  // namespace

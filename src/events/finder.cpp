@@ -570,7 +570,7 @@ class Feed {
   std::exception_ptr error_;  // what ended it, if it failed (under mutex_)
   std::vector<Event> batch_;  // taken by the finder's thread
   std::size_t taken_ = 0;
-  std::thread thread_;
+  theory::QuietThread thread_;
 };
 
 bool before(const Event& x, const Event& y) {

@@ -112,7 +112,7 @@ class NodesAhead {
   std::unique_ptr<Entry[]> entries_;
   std::atomic<Entry*> table_{nullptr};  // entries_ once whole
   std::atomic<bool> stop_{false};
-  std::thread thread_;
+  theory::QuietThread thread_;
 };
 
 }  // namespace galilean::modern

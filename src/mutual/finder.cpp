@@ -484,7 +484,7 @@ class MutualFinder::Pieces {
     stop_.store(true, std::memory_order_relaxed);
     { const std::lock_guard<std::mutex> lock(mutex_); }
     room_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    for (theory::QuietThread& t : threads_) t.join();
   }
 
   // False when no thread is to be had: the caller then scans alone.
@@ -575,7 +575,7 @@ class MutualFinder::Pieces {
   std::size_t ahead_ = 0;        // how far ahead of it the threads may go
   std::vector<MutualEvent> held_;
   std::size_t taken_ = 0;
-  std::vector<std::thread> threads_;
+  std::vector<theory::QuietThread> threads_;
 };
 
 MutualFinder::MutualFinder(const modern::ModernTheory& theory, theory::Instant from,

@@ -1,14 +1,18 @@
 // Threads of the computations' own (nodes computed ahead, an event finder's
-// streams, pieces of a span): they take no signal, so that the program's
-// handlers run on its own thread, and they are used only where the process
-// may run on more than one processor.
+// streams, pieces of a span, a table's nights): they take no signal, so
+// that the program's handlers run on its own thread, they start on a
+// processor other than their creator's, and they are used only where the
+// process may run on more than one processor.
 #pragma once
 
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
 
-#include <thread>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <system_error>
 #include <utility>
 
 namespace galilean::theory {
@@ -20,18 +24,81 @@ inline int processorsToRunOn() {
   return CPU_COUNT(&set);
 }
 
-// A thread running `f` with every signal blocked; throws std::system_error
-// as std::thread does when no thread is to be had.
+// A joinable thread running a job, with every signal blocked.  It is made
+// with its creator's processor left out of its affinity: a new thread the
+// scheduler queues behind its busy creator waits for the end of the
+// creator's time slice, milliseconds, or takes the processor from it.
+// Once running it may use every processor the process may.  Throws
+// std::system_error, as std::thread does, when no thread is to be had; must
+// be joined before it is destroyed or assigned to.
+class QuietThread {
+ public:
+  QuietThread() = default;
+  explicit QuietThread(std::function<void()> job) {
+    auto start = std::make_unique<Start>(Start{std::move(job), {}});
+    if (sched_getaffinity(0, sizeof start->allowed, &start->allowed) != 0)
+      CPU_ZERO(&start->allowed);
+    pthread_attr_t attributes;
+    if (const int e = pthread_attr_init(&attributes); e != 0)
+      throw std::system_error(e, std::generic_category(), "pthread_attr_init");
+    cpu_set_t elsewhere = start->allowed;
+    const int here = sched_getcpu();
+    if (here >= 0 && here < CPU_SETSIZE && CPU_ISSET(here, &elsewhere) &&
+        CPU_COUNT(&elsewhere) > 1) {
+      CPU_CLR(here, &elsewhere);
+      pthread_attr_setaffinity_np(&attributes, sizeof elsewhere, &elsewhere);
+    }
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    const int e = pthread_create(&thread_, &attributes, &QuietThread::run, start.get());
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    pthread_attr_destroy(&attributes);
+    if (e != 0) throw std::system_error(e, std::generic_category(), "pthread_create");
+    start.release();  // the thread's own now
+    joinable_ = true;
+  }
+  QuietThread(QuietThread&& other) noexcept
+      : thread_(other.thread_), joinable_(std::exchange(other.joinable_, false)) {}
+  QuietThread& operator=(QuietThread&& other) noexcept {
+    if (joinable_) std::terminate();
+    thread_ = other.thread_;
+    joinable_ = std::exchange(other.joinable_, false);
+    return *this;
+  }
+  QuietThread(const QuietThread&) = delete;
+  QuietThread& operator=(const QuietThread&) = delete;
+  ~QuietThread() {
+    if (joinable_) std::terminate();
+  }
+
+  bool joinable() const { return joinable_; }
+  void join() {
+    if (!joinable_) return;
+    pthread_join(thread_, nullptr);
+    joinable_ = false;
+  }
+
+ private:
+  struct Start {
+    std::function<void()> job;
+    cpu_set_t allowed;
+  };
+  static void* run(void* start) {
+    const std::unique_ptr<Start> s(static_cast<Start*>(start));
+    if (CPU_COUNT(&s->allowed) > 0) sched_setaffinity(0, sizeof s->allowed, &s->allowed);
+    s->job();  // a job that throws ends the program, as with std::thread
+    return nullptr;
+  }
+
+  pthread_t thread_{};
+  bool joinable_ = false;
+};
+
+// A QuietThread running `f`.
 template <typename F>
-std::thread quietThread(F&& f) {
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
-  struct Restore {
-    sigset_t mask;
-    ~Restore() { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
-  } restore{before};
-  return std::thread(std::forward<F>(f));
+QuietThread quietThread(F&& f) {
+  return QuietThread(std::function<void()>(std::forward<F>(f)));
 }
 
 }  // namespace galilean::theory

@@ -3,18 +3,18 @@
 // the instant).
 #pragma once
 
-#include <pthread.h>
-
 #include <functional>
+
+#include "theory/threads.h"
 
 namespace galilean::cli {
 
 class Ahead {
  public:
   // Starts `job` (which must not throw) on a thread that takes no signal,
-  // on a processor other than the caller's.  Where the process may run on
-  // one processor only, or no thread is to be had, join() does the job
-  // itself.
+  // started on a processor other than the caller's (theory::QuietThread).
+  // Where the process may run on one processor only, or no thread is to be
+  // had, join() does the job itself.
   explicit Ahead(std::function<void()> job);
   Ahead(const Ahead&) = delete;
   Ahead& operator=(const Ahead&) = delete;
@@ -24,10 +24,9 @@ class Ahead {
   void join();
 
  private:
-  static void* run(void* self);
   std::function<void()> job_;
-  pthread_t thread_{};
-  bool started_ = false, joined_ = false;
+  theory::QuietThread thread_;
+  bool joined_ = false;
 };
 
 }  // namespace galilean::cli

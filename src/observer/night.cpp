@@ -60,24 +60,27 @@ std::vector<Crossing> crossings(const std::function<double(theory::Instant)>& f,
 }
 
 Night nightAt(const Site& site, theory::Instant from, theory::Instant to, const Limits& limits) {
-  SkyAtSite geometric(site, Refraction::None);
-  SkyAtSite observed(site);
+  SkyAtSite sky(site);
+  const auto geometric = [&](theory::Instant t) { return sky.at(t, Refraction::None); };
+  const auto observed = [&](theory::Instant t) { return sky.at(t, Refraction::Standard); };
   // Each function of the night is a function of these two altitudes: they
-  // are computed once a sample, and again only where a crossing is refined.
+  // are computed together once a sample, and again only where a crossing is
+  // refined.
   std::vector<double> times;
   std::vector<std::optional<Altitudes>> geo, obs;
   for (double x = from.dayCount;; x = std::min(x + kStepDays, to.dayCount)) {
     times.push_back(x);
-    geo.push_back(geometric.at({x}));
-    obs.push_back(observed.at({x}));
+    const std::optional<SkyAtSite::Both> both = sky.both({x});
+    geo.push_back(both ? std::optional<Altitudes>(both->geometric) : std::nullopt);
+    obs.push_back(both ? std::optional<Altitudes>(both->observed) : std::nullopt);
     if (x >= to.dayCount) break;
   }
   using Of = std::function<double(const std::optional<Altitudes>&)>;
   const auto find = [&](const Of& of, bool refracted) {
     std::vector<double> values;
     for (const auto& a : refracted ? obs : geo) values.push_back(of(a));
-    SkyAtSite& sky = refracted ? observed : geometric;
-    return crossingsOnSamples(times, values, [&](theory::Instant t) { return of(sky.at(t)); });
+    const Refraction r = refracted ? Refraction::Standard : Refraction::None;
+    return crossingsOnSamples(times, values, [&](theory::Instant t) { return of(sky.at(t, r)); });
   };
   const auto sunAbove = [](double horizon) -> Of {
     return [horizon](const std::optional<Altitudes>& a) {
@@ -109,7 +112,7 @@ Night nightAt(const Site& site, theory::Instant from, theory::Instant to, const 
 
   // The culmination: an interior maximum of the altitude on the samples.
   const auto height = [&](theory::Instant t) {
-    return altitudeOr(geometric.at(t), &Altitudes::jupiterDegrees);
+    return altitudeOr(geometric(t), &Altitudes::jupiterDegrees);
   };
   double best = -1e9, bestAt = from.dayCount;
   for (std::size_t i = 0; i < times.size(); ++i) {
@@ -126,7 +129,7 @@ Night nightAt(const Site& site, theory::Instant from, theory::Instant to, const 
   }
   const theory::Instant highest =
       n.jupiterCulmination ? *n.jupiterCulmination : theory::Instant{bestAt};
-  n.jupiterMaxAltitudeDegrees = altitudeOr(observed.at(highest), &Altitudes::jupiterDegrees);
+  n.jupiterMaxAltitudeDegrees = altitudeOr(observed(highest), &Altitudes::jupiterDegrees);
 
   // The dark span: the longest run where both limits hold.
   const Of margin = [&limits](const std::optional<Altitudes>& a) {

@@ -3,6 +3,7 @@
 #include <erfa.h>
 #include <erfam.h>
 
+#include <array>
 #include <cmath>
 
 #include "calendar/time_scales.h"
@@ -44,14 +45,23 @@ double observedAltitudeDegrees(double direction[3], eraASTROM* astrom) {
 struct SkyAtSite::Cache {
   double day = NAN;  // the UT day (whole dayCount) the astrometry is for
   double ttMinusUtDays = 0;
-  eraASTROM astrom{};
+  // Through a standard atmosphere, and without one: the same but for the
+  // refraction constants.
+  std::array<eraASTROM, 2> astrom{};  // [Refraction]
+};
+
+// Jupiter's and the Sun's directions from the site's Earth at an instant,
+// and the astrometry for it.
+struct SkyAtSite::Directions {
+  double toJupiter[3];
+  double toSun[3];
 };
 
 SkyAtSite::SkyAtSite(const Site& site, Refraction refraction)
     : site_(site), refraction_(refraction), cache_(new Cache) {}
 SkyAtSite::~SkyAtSite() { delete cache_; }
 
-std::optional<Altitudes> SkyAtSite::at(theory::Instant ut) {
+std::optional<SkyAtSite::Directions> SkyAtSite::directionsAt(theory::Instant ut) {
   const double ut1 = theory::kJulianDayOfDayCountZero;
   if (theory::julianDayUT(ut) < 0) return std::nullopt;
   const double day = std::floor(ut.dayCount);
@@ -66,17 +76,20 @@ std::optional<Altitudes> SkyAtSite::at(theory::Instant ut) {
     eraPnm06a(ut1, tt, bpn);
     eraBpn2xy(bpn, &x, &y);
     const double s = eraS06(ut1, tt, x, y);
-    double refractionA = 0, refractionB = 0;
-    eraRefco(refraction_ == Refraction::None ? 0 : pressureHectopascals(site_.heightMetres),
-             kTemperatureCelsius, kRelativeHumidity, kWavelengthMicrometres, &refractionA,
-             &refractionB);
-    eraApco(ut1, tt, earthBarycentric, earthHeliocentric[0], x, y, s, eraEra00(ut1, day),
-            site_.longitudeDegrees / kDegreesPerRadian, site_.latitudeDegrees / kDegreesPerRadian,
-            site_.heightMetres, 0, 0, eraSp00(ut1, tt), refractionA, refractionB, &cache_->astrom);
+    for (const Refraction r : {Refraction::Standard, Refraction::None}) {
+      double refractionA = 0, refractionB = 0;
+      eraRefco(r == Refraction::None ? 0 : pressureHectopascals(site_.heightMetres),
+               kTemperatureCelsius, kRelativeHumidity, kWavelengthMicrometres, &refractionA,
+               &refractionB);
+      eraApco(ut1, tt, earthBarycentric, earthHeliocentric[0], x, y, s, eraEra00(ut1, day),
+              site_.longitudeDegrees / kDegreesPerRadian, site_.latitudeDegrees / kDegreesPerRadian,
+              site_.heightMetres, 0, 0, eraSp00(ut1, tt), refractionA, refractionB,
+              &cache_->astrom[static_cast<std::size_t>(r)]);
+    }
     cache_->ttMinusUtDays = tt - day;
     cache_->day = day;
   }
-  eraAper13(ut1, ut.dayCount, &cache_->astrom);
+  for (eraASTROM& astrom : cache_->astrom) eraAper13(ut1, ut.dayCount, &astrom);
   const double tt2 = ut.dayCount + cache_->ttMinusUtDays;
 
   // The Earth as the modern theory interpolates it between eraEpv00's nodes
@@ -87,18 +100,37 @@ std::optional<Altitudes> SkyAtSite::at(theory::Instant ut) {
   double earth[3] = {e.x, e.y, e.z};
   // Jupiter where it was when the light left it (two iterations: the light
   // time, about 45 minutes, is then right to well under a second).
-  double toJupiter[3] = {0, 0, 0};
+  Directions d{};
   double lightTimeDays = 0;
   for (int iteration = 0; iteration < 3; ++iteration) {
     const modern::Vec3 j = modern::jupiterHeliocentricAU(ut1 - ERFA_DJ00 + tt2 - lightTimeDays);
     double jupiter[3] = {j.x, j.y, j.z};
-    eraPmp(jupiter, earth, toJupiter);
-    lightTimeDays = eraPm(toJupiter) * ERFA_DAU / ERFA_CMPS / ERFA_DAYSEC;
+    eraPmp(jupiter, earth, d.toJupiter);
+    lightTimeDays = eraPm(d.toJupiter) * ERFA_DAU / ERFA_CMPS / ERFA_DAYSEC;
   }
-  double toSun[3];
-  eraSxp(-1, earth, toSun);
-  return Altitudes{observedAltitudeDegrees(toJupiter, &cache_->astrom),
-                   observedAltitudeDegrees(toSun, &cache_->astrom), eraPm(toSun)};
+  eraSxp(-1, earth, d.toSun);
+  return d;
+}
+
+std::optional<Altitudes> SkyAtSite::at(theory::Instant ut) { return at(ut, refraction_); }
+
+std::optional<Altitudes> SkyAtSite::at(theory::Instant ut, Refraction refraction) {
+  std::optional<Directions> d = directionsAt(ut);
+  if (!d) return std::nullopt;
+  eraASTROM& astrom = cache_->astrom[static_cast<std::size_t>(refraction)];
+  return Altitudes{observedAltitudeDegrees(d->toJupiter, &astrom),
+                   observedAltitudeDegrees(d->toSun, &astrom), eraPm(d->toSun)};
+}
+
+std::optional<SkyAtSite::Both> SkyAtSite::both(theory::Instant ut) {
+  std::optional<Directions> d = directionsAt(ut);
+  if (!d) return std::nullopt;
+  const auto altitudes = [&](Refraction r) {
+    eraASTROM& astrom = cache_->astrom[static_cast<std::size_t>(r)];
+    return Altitudes{observedAltitudeDegrees(d->toJupiter, &astrom),
+                     observedAltitudeDegrees(d->toSun, &astrom), eraPm(d->toSun)};
+  };
+  return Both{altitudes(Refraction::None), altitudes(Refraction::Standard)};
 }
 
 }  // namespace galilean::observer

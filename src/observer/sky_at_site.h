@@ -38,9 +38,19 @@ class SkyAtSite {
   SkyAtSite& operator=(const SkyAtSite&) = delete;
   // Nothing before Julian day 0 (4713 BC January 1, 12h UT).
   std::optional<Altitudes> at(theory::Instant ut);
+  // The altitudes with either refraction, whatever the constructor's.
+  std::optional<Altitudes> at(theory::Instant ut, Refraction refraction);
+  // Both at once, for the cost of little more than one: the geometric
+  // altitudes (Refraction::None) and the observed ones.
+  struct Both {
+    Altitudes geometric, observed;
+  };
+  std::optional<Both> both(theory::Instant ut);
 
  private:
   struct Cache;
+  struct Directions;
+  std::optional<Directions> directionsAt(theory::Instant ut);
   Site site_;
   Refraction refraction_;
   Cache* cache_;

@@ -57,6 +57,26 @@ TEST(SkyAtSite, OneDayCachedOrNotGivesTheSameAltitudes) {
   }
 }
 
+// Both refractions at once are the altitudes each site's own object gives,
+// to the bit, whichever was asked for first that day.
+TEST(SkyAtSite, BothAtOnceAreEachAlone) {
+  const Site site{-33.87, 151.21, 50};
+  SkyAtSite both(site), observed(site), geometric(site, Refraction::None);
+  for (double hour = 0; hour < 48; hour += 3.7) {
+    const theory::Instant t = theory::instantFromJulianDay(2461400.5 + hour / 24);
+    const auto b = both.both(t);
+    const auto o = observed.at(t);
+    const auto g = geometric.at(t);
+    ASSERT_TRUE(b && o && g);
+    EXPECT_EQ(b->observed.jupiterDegrees, o->jupiterDegrees) << hour;
+    EXPECT_EQ(b->observed.sunDegrees, o->sunDegrees) << hour;
+    EXPECT_EQ(b->geometric.jupiterDegrees, g->jupiterDegrees) << hour;
+    EXPECT_EQ(b->geometric.sunDegrees, g->sunDegrees) << hour;
+    EXPECT_EQ(both.at(t, Refraction::None)->sunDegrees, g->sunDegrees) << hour;
+    EXPECT_NE(b->observed.sunDegrees, b->geometric.sunDegrees) << hour;
+  }
+}
+
 TEST(SkyAtSite, BeyondErfasCalendarNothing) {
   SkyAtSite sky({0, 0, 0});
   EXPECT_FALSE(sky.at(theory::instantFromJulianDay(-1e6)));

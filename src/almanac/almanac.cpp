@@ -83,7 +83,7 @@ void Almanac::run(const Sink& sink, const Progress& progress, const Sink& leftOu
   // start, taken when the first event is handed out.
   std::vector<theory::Instant> spot;
   std::exception_ptr spotFailed;
-  theory::QuietThread spotAhead;
+  theory::QuietThread spotAhead;  // joined however the run ends
   if (r.redSpot && theory_->geometry) {
     const auto transits = [&] {
       spot = observer::redSpotTransits(*theory_->geometry, *r.redSpot, r.from, r.until);
@@ -102,13 +102,6 @@ void Almanac::run(const Sink& sink, const Progress& progress, const Sink& leftOu
     }
     if (!spotAhead.joinable()) transits();
   }
-  // Joined however the run ends.
-  struct Join {
-    theory::QuietThread& thread;
-    ~Join() {
-      if (thread.joinable()) thread.join();
-    }
-  } joinSpot{spotAhead};
   std::size_t nextSpot = 0;
   const auto mutualsBefore = [&](double dayCount) {
     if (spotAhead.joinable()) {

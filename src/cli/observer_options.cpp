@@ -219,9 +219,8 @@ class NightsAhead {
     try {
       for (std::size_t t = 0; t < threads; ++t) {
         threads_.push_back(theory::quietThread([this] {
-          for (std::size_t i = next_++; i < slots_.size() && !stop_.load(); i = next_++) {
-            if (claim(slots_[i])) fill(slots_[i]);
-          }
+          for (std::size_t i = next_++; i < slots_.size() && !stop_.load(); i = next_++)
+            slots_[i].night.fillIfFree([&] { return nightOf(ob_, slots_[i].noon); });
         }));
       }
     } catch (const std::system_error&) {
@@ -229,10 +228,7 @@ class NightsAhead {
   }
   NightsAhead(const NightsAhead&) = delete;
   NightsAhead& operator=(const NightsAhead&) = delete;
-  ~NightsAhead() {
-    stop_.store(true);
-    for (theory::QuietThread& t : threads_) t.join();
-  }
+  ~NightsAhead() { stop_.store(true); }  // the threads then join
 
   // The night of an evening (local seconds at its 0h), or nothing when the
   // evening is not one of the table's.
@@ -241,30 +237,14 @@ class NightsAhead {
     const auto i = static_cast<std::size_t>((evening - firstEvening_) / 86400);
     if (i >= slots_.size()) return std::nullopt;
     Slot& slot = slots_[i];
-    if (claim(slot)) {
-      fill(slot);
-    } else {
-      for (int s = slot.state.load(); s != kReady; s = slot.state.load()) slot.state.wait(s);
-    }
-    return slot.night;
+    return slot.night.get([&] { return nightOf(ob_, slot.noon); });
   }
 
  private:
-  static constexpr int kEmpty = 0, kComputing = 1, kReady = 2;
   struct Slot {
     std::int64_t noon = 0;
-    std::atomic<int> state{kEmpty};
-    observer::Night night;
+    theory::OnceValue<observer::Night> night;
   };
-  static bool claim(Slot& slot) {
-    int empty = kEmpty;
-    return slot.state.compare_exchange_strong(empty, kComputing);
-  }
-  void fill(Slot& slot) {
-    slot.night = nightOf(ob_, slot.noon);
-    slot.state.store(kReady);
-    slot.state.notify_all();
-  }
 
   const Observer ob_;
   const std::int64_t firstEvening_;

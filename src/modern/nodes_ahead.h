@@ -28,7 +28,7 @@ class NodesAhead {
   NodesAhead& operator=(const NodesAhead&) = delete;
   ~NodesAhead() {
     stop_.store(true, std::memory_order_relaxed);
-    if (thread_.joinable()) thread_.join();
+    thread_.join();
   }
 
   // Starts on the nodes `first` to `last` (indices: instants index x the
@@ -46,10 +46,8 @@ class NodesAhead {
       // Without a thread to be had the readers compute every node.
       try {
         thread_ = theory::quietThread([this] {
-          for (std::int64_t i = 0; i < count_ && !stop_.load(std::memory_order_relaxed); ++i) {
-            Entry& e = entries_[static_cast<std::size_t>(i)];
-            if (claim(e)) fill(e, first_ + i);
-          }
+          for (std::int64_t i = 0; i < count_ && !stop_.load(std::memory_order_relaxed); ++i)
+            entries_[static_cast<std::size_t>(i)].fillIfFree([&] { return valueAt(first_ + i); });
         });
       } catch (const std::system_error&) {
       }
@@ -58,9 +56,7 @@ class NodesAhead {
 
   // Waits until every node of the span is computed (for tests); from the
   // thread that started it.
-  void wait() {
-    if (thread_.joinable()) thread_.join();
-  }
+  void wait() { thread_.join(); }
 
   // True when node `index` lies in the span started on.
   bool holds(double index) const {
@@ -70,39 +66,17 @@ class NodesAhead {
   }
 
   // The value at node `index` (one the span holds), computed here when no
-  // thread has begun on it yet.
+  // thread has begun on it yet, else waited for (at most one node's wait).
   const Value& at(double index) {
-    Entry& e = table_.load(std::memory_order_acquire)[static_cast<std::size_t>(
-        static_cast<std::int64_t>(index) - first_)];
-    if (claim(e)) {
-      fill(e, static_cast<std::int64_t>(index));
-    } else {
-      // Computed, or under way on another thread: at most one node's wait.
-      for (State s = e.state.load(std::memory_order_acquire); s != State::Ready;
-           s = e.state.load(std::memory_order_acquire)) {
-        e.state.wait(s, std::memory_order_acquire);
-      }
-    }
-    return e.value;
+    const auto i = static_cast<std::int64_t>(index);
+    return table_.load(std::memory_order_acquire)[static_cast<std::size_t>(i - first_)].get(
+        [&] { return valueAt(i); });
   }
 
  private:
-  // Four bytes: waited on with the system's own futex.
-  enum class State : std::int32_t { Empty, Computing, Ready };
-  struct Entry {
-    std::atomic<State> state{State::Empty};
-    Value value{};
-  };
-
-  static bool claim(Entry& e) {
-    State empty = State::Empty;
-    return e.state.load(std::memory_order_relaxed) == State::Empty &&
-           e.state.compare_exchange_strong(empty, State::Computing, std::memory_order_acq_rel);
-  }
-  void fill(Entry& e, std::int64_t index) {
-    e.value = source_(static_cast<double>(index) * spacingDays_);
-    e.state.store(State::Ready, std::memory_order_release);
-    e.state.notify_all();
+  using Entry = theory::OnceValue<Value>;
+  Value valueAt(std::int64_t index) const {
+    return source_(static_cast<double>(index) * spacingDays_);
   }
 
   Source source_;

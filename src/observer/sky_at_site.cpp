@@ -114,23 +114,22 @@ std::optional<SkyAtSite::Directions> SkyAtSite::directionsAt(theory::Instant ut)
 
 std::optional<Altitudes> SkyAtSite::at(theory::Instant ut) { return at(ut, refraction_); }
 
+Altitudes SkyAtSite::altitudes(Directions& d, Refraction refraction) {
+  eraASTROM& astrom = cache_->astrom[static_cast<std::size_t>(refraction)];
+  return Altitudes{observedAltitudeDegrees(d.toJupiter, &astrom),
+                   observedAltitudeDegrees(d.toSun, &astrom), eraPm(d.toSun)};
+}
+
 std::optional<Altitudes> SkyAtSite::at(theory::Instant ut, Refraction refraction) {
   std::optional<Directions> d = directionsAt(ut);
   if (!d) return std::nullopt;
-  eraASTROM& astrom = cache_->astrom[static_cast<std::size_t>(refraction)];
-  return Altitudes{observedAltitudeDegrees(d->toJupiter, &astrom),
-                   observedAltitudeDegrees(d->toSun, &astrom), eraPm(d->toSun)};
+  return altitudes(*d, refraction);
 }
 
 std::optional<SkyAtSite::Both> SkyAtSite::both(theory::Instant ut) {
   std::optional<Directions> d = directionsAt(ut);
   if (!d) return std::nullopt;
-  const auto altitudes = [&](Refraction r) {
-    eraASTROM& astrom = cache_->astrom[static_cast<std::size_t>(r)];
-    return Altitudes{observedAltitudeDegrees(d->toJupiter, &astrom),
-                     observedAltitudeDegrees(d->toSun, &astrom), eraPm(d->toSun)};
-  };
-  return Both{altitudes(Refraction::None), altitudes(Refraction::Standard)};
+  return Both{altitudes(*d, Refraction::None), altitudes(*d, Refraction::Standard)};
 }
 
 }  // namespace galilean::observer

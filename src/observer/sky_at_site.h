@@ -51,6 +51,7 @@ class SkyAtSite {
   struct Cache;
   struct Directions;
   std::optional<Directions> directionsAt(theory::Instant ut);
+  Altitudes altitudes(Directions& d, Refraction refraction);
   Site site_;
   Refraction refraction_;
   Cache* cache_;

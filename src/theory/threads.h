@@ -9,6 +9,8 @@
 #include <sched.h>
 #include <signal.h>
 
+#include <atomic>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -29,8 +31,8 @@ inline int processorsToRunOn() {
 // scheduler queues behind its busy creator waits for the end of the
 // creator's time slice, milliseconds, or takes the processor from it.
 // Once running it may use every processor the process may.  Throws
-// std::system_error, as std::thread does, when no thread is to be had; must
-// be joined before it is destroyed or assigned to.
+// std::system_error, as std::thread does, when no thread is to be had;
+// joined, if it was not, when it is destroyed or assigned to.
 class QuietThread {
  public:
   QuietThread() = default;
@@ -61,16 +63,14 @@ class QuietThread {
   QuietThread(QuietThread&& other) noexcept
       : thread_(other.thread_), joinable_(std::exchange(other.joinable_, false)) {}
   QuietThread& operator=(QuietThread&& other) noexcept {
-    if (joinable_) std::terminate();
+    join();
     thread_ = other.thread_;
     joinable_ = std::exchange(other.joinable_, false);
     return *this;
   }
   QuietThread(const QuietThread&) = delete;
   QuietThread& operator=(const QuietThread&) = delete;
-  ~QuietThread() {
-    if (joinable_) std::terminate();
-  }
+  ~QuietThread() { join(); }
 
   bool joinable() const { return joinable_; }
   void join() {
@@ -93,6 +93,51 @@ class QuietThread {
 
   pthread_t thread_{};
   bool joinable_ = false;
+};
+
+// A value computed once for every thread that asks: the first to ask (or
+// to claim it, a thread working ahead) computes it, and the others wait,
+// asleep, for that one value.
+template <typename Value>
+class OnceValue {
+ public:
+  // Computes the value with `compute` when no thread has begun on it, and
+  // returns it once it is there.
+  template <typename Compute>
+  const Value& get(Compute&& compute) {
+    if (claim()) {
+      fill(compute());
+    } else {
+      for (State s = state_.load(std::memory_order_acquire); s != State::Ready;
+           s = state_.load(std::memory_order_acquire)) {
+        state_.wait(s, std::memory_order_acquire);
+      }
+    }
+    return value_;
+  }
+  // Computes the value when no thread has begun on it (a thread working
+  // ahead); else leaves it.
+  template <typename Compute>
+  void fillIfFree(Compute&& compute) {
+    if (claim()) fill(compute());
+  }
+
+ private:
+  // Four bytes: waited on with the system's own futex.
+  enum class State : std::int32_t { Empty, Computing, Ready };
+  bool claim() {
+    State empty = State::Empty;
+    return state_.load(std::memory_order_relaxed) == State::Empty &&
+           state_.compare_exchange_strong(empty, State::Computing, std::memory_order_acq_rel);
+  }
+  void fill(Value v) {
+    value_ = std::move(v);
+    state_.store(State::Ready, std::memory_order_release);
+    state_.notify_all();
+  }
+
+  std::atomic<State> state_{State::Empty};
+  Value value_{};
 };
 
 // A QuietThread running `f`.

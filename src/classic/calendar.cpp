@@ -52,7 +52,7 @@ void advanceClock(SimulationClock& clock, double intervalMinutes, int backwards,
         calendarDate(clock, clock.julianDayAt0h);
       }
     }
-    clock.dayCount = intervalMinutes / 1440 + clock.dayCount;
+    clock.dayCount = nextDayCount(clock.dayCount, intervalMinutes, backwards);
   } else {
     elapsedMinutes = elapsedMinutes - intervalMinutes;
     clock.minuteUT = clock.minuteUT - intervalMinutes;
@@ -65,8 +65,12 @@ void advanceClock(SimulationClock& clock, double intervalMinutes, int backwards,
         calendarDate(clock, clock.julianDayAt0h);
       }
     }
-    clock.dayCount = clock.dayCount - intervalMinutes / 1440;
+    clock.dayCount = nextDayCount(clock.dayCount, intervalMinutes, backwards);
   }
+}
+
+double nextDayCount(double dayCount, double intervalMinutes, int backwards) {
+  return backwards == 0 ? intervalMinutes / 1440 + dayCount : dayCount - intervalMinutes / 1440;
 }
 
 }  // namespace galilean::classic

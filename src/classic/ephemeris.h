@@ -36,6 +36,9 @@ bool acceptStartDate(SimulationClock& clock, double year, double month, double d
 void addTimeOfDay(SimulationClock& clock);
 void advanceClock(SimulationClock& clock, double intervalMinutes, int backwards,
                   double& elapsedMinutes);
+// The day count one interval on (backwards != 0: back), as advanceClock
+// steps it.
+double nextDayCount(double dayCount, double intervalMinutes, int backwards);
 
 // ---- positions -------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 
 #include "flow/flow.h"
 #include "screens/screens.h"
+#include "theory/configurations_ahead.h"
 
 namespace galilean::program {
 
@@ -114,15 +115,22 @@ StepEnd dispatchCommand(Program& p, const theory::Configuration& now) {
 
 void endScreens(Program& p, bool durationUsedUp);
 
+double nextDayCount(double dayCount, theory::Stepping s) {
+  return classic::nextDayCount(dayCount, s.intervalMinutes, s.backwards);
+}
+
 }  // namespace
 
 RunOutcome runLoop(Program& p) {
   auto& r = p.run;
+  // The coming steps' configurations, worked out while this one is drawn.
+  theory::ConfigurationsAhead ahead(p.theory, nextDayCount,
+                                    theory::ConfigurationsAhead::threadsFor(p.theory));
   while (!durationUsedUp(r)) {
     const theory::Instant instant{p.clock.dayCount};
     if (p.keepsToTheoryRange && !p.theory.covers(instant)) throw StepBeyondTheoryRange{instant};
     buildDateTimeLine(p);
-    const theory::Configuration now = p.theory.at(instant);
+    const theory::Configuration now = ahead.at(instant, {r.intervalMinutes, r.backwards});
     drawRunStep(p, now);
     if (r.printerOn) printPredictions(p, now);
 

@@ -112,6 +112,8 @@ class ModernTheory final : public theory::Theory {
   // theory::Theory).  True when every node of the span is in the table the
   // readers share: a span of two months to a century, the first prepared.
   bool prepare(theory::Instant first, theory::Instant last) const override;
+  // Some two microseconds a configuration.
+  bool worthWorkingAhead() const override { return true; }
 
   // One moon alone (1..4), at a quarter of the cost of at(): what an event
   // finder refining one moon's contacts needs.  The same values as at().

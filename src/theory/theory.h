@@ -116,6 +116,10 @@ class Theory {
   // under a lock for long): an event finder may then follow each moon on a
   // thread of its own.
   virtual bool prepare(Instant /*first*/, Instant /*last*/) const { return false; }
+  // True when a configuration costs enough (microseconds) that a reader
+  // stepping from instant to instant gains by having the next ones worked
+  // out on other threads meanwhile.
+  virtual bool worthWorkingAhead() const { return false; }
 };
 
 }  // namespace galilean::theory

@@ -3,6 +3,7 @@
 // at one instant beside the classic theory's, and the runs that reach beyond
 // the modern theory's range.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
@@ -158,6 +159,31 @@ TEST(ModernTheoryE2E, RunScreenShowsTheModernTheorysPhenomena) {
   EXPECT_EQ(classicRows[19].substr(22, 5), "Sh   ") << classicRows[19];
   EXPECT_NE(modernRows[19].substr(0, 20), classicRows[19].substr(0, 20));
   EXPECT_EQ(modern.err, "");
+}
+
+// The modern theory's configurations of the coming steps are worked out on
+// threads while a step is drawn: a run that turns back, changes its interval
+// and waits for keys shows and prints the same, to the byte, as on one
+// processor, where there are no such threads.
+TEST(ModernTheoryE2E, TheSameRunOnOneProcessorAsOnMany) {
+  const std::string keys =
+      R"(C\rS\r2016,1,1\r0,0\r10\r3,0,0\rP{200}I-30\r{100}Ma{5}aaC{50}I5\r{300}\r)";
+  const RunResult many = runGalilean(keys, {"--theory", "modern"});
+  cpu_set_t all, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const RunResult alone = runGalilean(keys, {"--theory", "modern"});
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  // The script ends in the run, before its three days are up.
+  ASSERT_EQ(many.status, 3) << many.err;
+  ASSERT_EQ(alone.status, 3) << alone.err;
+  EXPECT_GT(snapshotsOf(many.trace, "").size(), 600U);
+  EXPECT_NE(many.printer.find("2016/01/01"), std::string::npos);
+  EXPECT_TRUE(many.trace == alone.trace);
+  EXPECT_TRUE(many.printer == alone.printer);
+  EXPECT_EQ(many.screenText, alone.screenText);
 }
 
 struct RangeCase {

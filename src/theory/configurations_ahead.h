@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +35,10 @@ using NextDayCount = double (*)(double dayCount, Stepping stepping);
 
 class ConfigurationsAhead {
  public:
+  // The threads at most: a third was no faster, and took more of the
+  // processors' time.
+  static constexpr int kMostThreads = 2;
+
   // Threads for a theory whose configurations are worth working out ahead,
   // where the process may run on more than one processor: none otherwise,
   // and every answer is then computed when it is asked for.
@@ -89,10 +95,18 @@ class ConfigurationsAhead {
       if (wake) workWanted_.notify_all();
       return theory_.at(t);
     }
-    // Not there yet: the reader computes it rather than wait for it (the
-    // same values), and the thread's answer is left unread.
-    const Slot& slot = slots_[wanted % kWindow];
-    const bool there = slot.generation == generation_ && slot.step == wanted && slot.computed;
+    Slot& slot = slots_[wanted % kWindow];
+    const auto ready = [&] { return slot.generation == generation_ && slot.step == wanted; };
+    if (!ready()) {
+      // On a thread now, most likely, and a fraction of a configuration's
+      // time away: far less than a sleep and a wake would take.  The reader
+      // looks out for it a few microseconds, then computes it itself (the
+      // same values) and leaves the thread's answer unread.
+      lock.unlock();
+      lookOutFor(slot, wanted);
+      lock.lock();
+    }
+    const bool there = ready() && slot.computed;
     Configuration c;
     if (there) c = slot.configuration;
     // Only now may a thread be handed the step that takes this slot next.
@@ -105,7 +119,6 @@ class ConfigurationsAhead {
   }
 
  private:
-  static constexpr int kMostThreads = 3;
   // Steps worked out ahead at most, and how many a thread takes at a time.
   static constexpr std::uint64_t kWindow = 64;
   static constexpr std::uint64_t kBatch = 2;
@@ -115,7 +128,21 @@ class ConfigurationsAhead {
     std::uint64_t step = 0;
     bool computed = false;  // false: the theory failed here, or the instant is beyond its range
     Configuration configuration;
+    // The step last written, for a reader looking out for it without the
+    // lock (what it then reads it reads under the lock).
+    std::atomic<std::uint64_t> written{~std::uint64_t{0}};
   };
+
+  static void lookOutFor(const Slot& slot, std::uint64_t step) {
+    constexpr auto kLongest = std::chrono::microseconds(10);
+    const auto until = std::chrono::steady_clock::now() + kLongest;
+    for (int i = 1; slot.written.load(std::memory_order_acquire) != step; ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+      if (i % 16 == 0 && std::chrono::steady_clock::now() > until) return;
+    }
+  }
 
   void work() {
     std::array<double, kBatch> days{};
@@ -158,6 +185,7 @@ class ConfigurationsAhead {
         slot.step = first + i;
         slot.computed = computed[i];
         slot.configuration = configurations[i];
+        slot.written.store(first + i, std::memory_order_release);
       }
     }
   }

@@ -163,8 +163,10 @@ TEST(ConfigurationsAhead, ThreadsOnlyForATheoryWorthItOnMoreThanOneProcessor) {
   } cheap;
   EXPECT_EQ(ConfigurationsAhead::threadsFor(cheap), 0);
   const int others = processorsToRunOn() - 1;
-  EXPECT_EQ(ConfigurationsAhead::threadsFor(modern), std::min(others, 3));
-  EXPECT_EQ(ConfigurationsAhead::threadsFor(worthIt), std::min(others, 3));
+  EXPECT_EQ(ConfigurationsAhead::threadsFor(modern),
+            std::min(others, ConfigurationsAhead::kMostThreads));
+  EXPECT_EQ(ConfigurationsAhead::threadsFor(worthIt),
+            std::min(others, ConfigurationsAhead::kMostThreads));
 }
 
 }  // namespace

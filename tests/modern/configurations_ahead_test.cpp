@@ -85,7 +85,7 @@ TEST(ConfigurationsAhead, TheTheorysOwnAnswersAlongARunThatTurnsAndJumps) {
         const Instant t{day};
         expectSame(ahead.at(t, leg.stepping), theory.at(t), leg.name);
         if (i == leg.steps / 2) {
-          // Asked again, as after a key that keeps the step (the help page).
+          // Asked for twice: the work ahead starts again, the answer the same.
           expectSame(ahead.at(t, leg.stepping), theory.at(t), leg.name);
         }
         day = next(day, leg.stepping);

@@ -49,6 +49,7 @@ class ConfigurationsAhead {
 
   ConfigurationsAhead(const Theory& theory, NextDayCount next, int threads)
       : theory_(theory), next_(next) {
+    if (threads > 0) slots_ = std::vector<Slot>(kWindow);
     try {
       for (int i = 0; i < threads; ++i) workers_.push_back(quietThread([this] { work(); }));
     } catch (const std::system_error&) {
@@ -205,7 +206,7 @@ class ConfigurationsAhead {
   std::uint64_t handedOut_ = 0, consumed_ = 0;
   double nextDay_ = 0, expectedDay_ = 0;
   int sleeping_ = 0;  // threads waiting for work
-  std::array<Slot, kWindow> slots_{};
+  std::vector<Slot> slots_;  // kWindow of them, with threads
   std::vector<QuietThread> workers_;  // last: joined before the rest goes
 };
 

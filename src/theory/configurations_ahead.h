@@ -205,8 +205,8 @@ class ConfigurationsAhead {
   // one the reader is expected to ask for.
   std::uint64_t handedOut_ = 0, consumed_ = 0;
   double nextDay_ = 0, expectedDay_ = 0;
-  int sleeping_ = 0;  // threads waiting for work
-  std::vector<Slot> slots_;  // kWindow of them, with threads
+  int sleeping_ = 0;                  // threads waiting for work
+  std::vector<Slot> slots_;           // kWindow of them, with threads
   std::vector<QuietThread> workers_;  // last: joined before the rest goes
 };
 

@@ -124,8 +124,19 @@ double nextDayCount(double dayCount, theory::Stepping s) {
 RunOutcome runLoop(Program& p) {
   auto& r = p.run;
   // The coming steps' configurations, worked out while this one is drawn.
-  theory::ConfigurationsAhead ahead(p.theory, nextDayCount,
-                                    theory::ConfigurationsAhead::threadsFor(p.theory));
+  const int threads = theory::ConfigurationsAhead::threadsFor(p.theory);
+  if (threads > 0) {
+    // The span the run goes over as it starts, that the threads share what
+    // the theory computes for it.
+    const double days = (r.durationTotal - std::fabs(r.elapsedMinutes)) / 1440;
+    const double now = p.clock.dayCount;
+    if (r.backwards == 0) {
+      p.theory.prepare(theory::Instant{now}, theory::Instant{now + days});
+    } else {
+      p.theory.prepare(theory::Instant{now - days}, theory::Instant{now});
+    }
+  }
+  theory::ConfigurationsAhead ahead(p.theory, nextDayCount, threads);
   while (!durationUsedUp(r)) {
     const theory::Instant instant{p.clock.dayCount};
     if (p.keepsToTheoryRange && !p.theory.covers(instant)) throw StepBeyondTheoryRange{instant};

@@ -162,12 +162,13 @@ TEST(ModernTheoryE2E, RunScreenShowsTheModernTheorysPhenomena) {
 }
 
 // The modern theory's configurations of the coming steps are worked out on
-// threads while a step is drawn: a run that turns back, changes its interval
-// and waits for keys shows and prints the same, to the byte, as on one
-// processor, where there are no such threads.
+// threads while a step is drawn, with the nodes of the run's seventy days
+// shared by them: a run that turns back, changes its interval and waits for
+// keys shows and prints the same, to the byte, as on one processor, where
+// there are no such threads.
 TEST(ModernTheoryE2E, TheSameRunOnOneProcessorAsOnMany) {
   const std::string keys =
-      R"(C\rS\r2016,1,1\r0,0\r10\r3,0,0\rP{200}I-30\r{100}Ma{5}aaC{50}I5\r{300}\r)";
+      R"(C\rS\r2016,1,1\r0,0\r10\r70,0,0\rP{200}I-30\r{100}Ma{5}aaC{50}I5\r{300}\r)";
   const RunResult many = runGalilean(keys, {"--theory", "modern"});
   cpu_set_t all, one;
   ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
@@ -176,7 +177,7 @@ TEST(ModernTheoryE2E, TheSameRunOnOneProcessorAsOnMany) {
   ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
   const RunResult alone = runGalilean(keys, {"--theory", "modern"});
   ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
-  // The script ends in the run, before its three days are up.
+  // The script ends in the run, long before its seventy days are up.
   ASSERT_EQ(many.status, 3) << many.err;
   ASSERT_EQ(alone.status, 3) << alone.err;
   EXPECT_GT(snapshotsOf(many.trace, "").size(), 600U);

@@ -52,7 +52,6 @@ void advanceClock(SimulationClock& clock, double intervalMinutes, int backwards,
         calendarDate(clock, clock.julianDayAt0h);
       }
     }
-    clock.dayCount = nextDayCount(clock.dayCount, intervalMinutes, backwards);
   } else {
     elapsedMinutes = elapsedMinutes - intervalMinutes;
     clock.minuteUT = clock.minuteUT - intervalMinutes;
@@ -65,8 +64,8 @@ void advanceClock(SimulationClock& clock, double intervalMinutes, int backwards,
         calendarDate(clock, clock.julianDayAt0h);
       }
     }
-    clock.dayCount = nextDayCount(clock.dayCount, intervalMinutes, backwards);
   }
+  clock.dayCount = nextDayCount(clock.dayCount, intervalMinutes, backwards);
 }
 
 double nextDayCount(double dayCount, double intervalMinutes, int backwards) {
